@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libqt6charts6-dev qt6-multimedia-dev
   unixodbc unixodbc-dev libsqliteodbc tdsodbc
-  libsqlite3-dev sqlite3
+  libsqlite3-dev sqlite3 libicu-dev
   libzip-dev libssl-dev libcurl4-openssl-dev libxlsxwriter-dev libtiff-dev
   python3 python3-dbfread
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav

@@ -126,12 +126,15 @@ private:
 
 // Text comparisons the runtime uses.
 namespace text {
-// '=' with EXACT OFF: the left side compared only as far as the right reaches,
-// trailing blanks of the right ignored ('abc' = 'ab' is true, 'ab' = 'abc' false).
+// '=' with EXACT OFF: the left side compared only as far as the right reaches
+// ('abc' = 'ab' is true, 'ab' = 'abc' false, anything = '' true).
 bool nonExactEquals(const QString &left, const QString &right);
-// '==': equal when both are equal after trailing blanks are dropped.
+// '==': character for character, trailing blanks included.
 bool exactEquals(const QString &left, const QString &right);
-// Hungarian collation order (double letters are letters of their own).
+// Whole-text equality with trailing blanks ignored (names looked up in rows).
+bool equalsTrimmed(const QString &left, const QString &right);
+// Hungarian collation order (double letters are letters of their own);
+// trailing blanks do not count.
 int collate(const QString &a, const QString &b);
 // A byte string whose memcmp order is the Hungarian collation order; for index keys.
 QByteArray sortKey(const QString &s);
