@@ -1,0 +1,88 @@
+#include "platform/atomic_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace tav {
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+int modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// Only the named files: no temporary left behind.
+QStringList entries(const QTemporaryDir &dir)
+{
+    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+TEST(AtomicFile, WritesNewAndReplacesExistingFiles)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("tav3.ini");
+    struct Step {
+        QByteArray bytes;
+    };
+    const Step steps[] = {{"first\r\n"}, {QByteArray("\0binary\xff", 8)}, {""}, {QByteArray(1 << 20, 'x')}};
+    for (const auto &s : steps) {
+        const IoStatus r = writeFileAtomically(path, s.bytes);
+        ASSERT_TRUE(r.ok()) << r.error().toStdString();
+        EXPECT_EQ(readAll(path), s.bytes);
+        EXPECT_EQ(entries(dir), QStringList{"tav3.ini"});
+    }
+}
+
+TEST(AtomicFile, KeepsTheModeOfTheReplacedFileUnlessToldOtherwise)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("f");
+    ASSERT_TRUE(writeFileAtomically(path, "a", {.mode = 0640}).ok());
+    EXPECT_EQ(modeOf(path), 0640);
+    ASSERT_TRUE(writeFileAtomically(path, "b").ok());
+    EXPECT_EQ(modeOf(path), 0640);
+    ASSERT_TRUE(writeFileAtomically(path, "c", {.mode = 0755}).ok());
+    EXPECT_EQ(modeOf(path), 0755);
+}
+
+TEST(AtomicFile, ReplacesASymlinkInsteadOfWritingThroughIt)
+{
+    QTemporaryDir dir;
+    const QString outside = dir.filePath("outside");
+    ASSERT_TRUE(writeFileAtomically(outside, "keep").ok());
+    const QString link = dir.filePath("link");
+    ASSERT_TRUE(QFile::link(outside, link));
+    ASSERT_TRUE(writeFileAtomically(link, "new").ok());
+    EXPECT_EQ(readAll(outside), "keep");
+    EXPECT_EQ(readAll(link), "new");
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+}
+
+TEST(AtomicFile, FailureNamesTheFileAndLeavesNothing)
+{
+    QTemporaryDir dir;
+    const QString missingFolder = dir.filePath("nincs/f.txt");
+    const IoStatus r = writeFileAtomically(missingFolder, "x");
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.error().contains("nincs")) << r.error().toStdString();
+    EXPECT_TRUE(entries(dir).isEmpty());
+
+    // A folder in the way of the target: the rename fails, the folder stays.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    EXPECT_FALSE(writeFileAtomically(dir.filePath("sub"), "x").ok());
+    EXPECT_EQ(entries(dir), QStringList{"sub"});
+}
+
+}  // namespace
+}  // namespace tav
