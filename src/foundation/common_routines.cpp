@@ -1,5 +1,7 @@
 #include "foundation/common_routines.h"
 
+#include "platform/codepage.h"
+
 #include <array>
 
 namespace tav {
@@ -186,6 +188,34 @@ QString napos(const Decimal &n, const QList<Decimal> &given)
 bool isempty(const Value &p0)
 {
     return p0.isNull() || p0.isEmpty();
+}
+
+QByteArray wctopc(const QString &mit)
+{
+    return toCodePage(mit, CodePage::Cp852);
+}
+
+QByteArray wctopc852(const QString &mit)
+{
+    return toCodePage(mit, CodePage::Cp437);
+}
+
+std::optional<QByteArray> cpconvert2(int k1, int k2, const QByteArray &mit)
+{
+    const auto page = [](int number) -> std::optional<CodePage> {
+        switch (number) {
+        case 1250: return CodePage::Cp1250;
+        case 852: return CodePage::Cp852;
+        case 437: return CodePage::Cp437;
+        default: return std::nullopt;
+        }
+    };
+    const auto from = page(k1), to = page(k2);
+    if (!from || !to)
+        return std::nullopt;
+    QByteArray out = convertCodePage(mit, *from, *to);
+    out.replace(char(134), char(193));
+    return out;
 }
 
 QByteArray UTF8(const QString &mi)

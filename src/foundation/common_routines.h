@@ -39,6 +39,13 @@ QString napos(const Decimal &n, const QList<Decimal> &bounds);
 // Null or empty (blank text, 0, empty date, false).
 bool isempty(const Value &p0);
 
+// Text for the printers of the text lists: code page 852 (wctopc) or 437 (wctopc852).
+QByteArray wctopc(const QString &mit);
+QByteArray wctopc852(const QString &mit);
+// Bytes of code page k1 (1250, 852 or 437) in code page k2, then every byte 134
+// of the result replaced by 193; nullopt for a page number we do not know.
+std::optional<QByteArray> cpconvert2(int k1, int k2, const QByteArray &mit);
+
 // '&' replaced by 'és', then the text in UTF-8.
 QByteArray UTF8(const QString &mi);
 

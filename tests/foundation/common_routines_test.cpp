@@ -111,4 +111,16 @@ TEST(SmallConversions, IsemptyBruttoUtf8)
     EXPECT_EQ(UTF8(QStringLiteral("A & B")), QByteArray("A \xc3\xa9s B"));
 }
 
+TEST(CodePageRoutines, PrinterPagesByteForByte)
+{
+    // á é í ó ö ő ú ü ű Á in 852 and 437.
+    const QString letters = QString::fromUtf8("áéíóöőúüűÁ");
+    EXPECT_EQ(wctopc(letters), QByteArray("\xa0\x82\xa1\xa2\x94\x8b\xa3\x81\xfb\xb5"));
+    EXPECT_EQ(wctopc852(QString::fromUtf8("áéö")), QByteArray("\xa0\x82\x94"));
+    // 'Á' in 1250 is 193; 852 byte 134 is 'ć', which goes to 1250 as 230 and stays.
+    EXPECT_EQ(cpconvert2(1250, 852, QByteArray("\xc1")), QByteArray("\xb5"));
+    EXPECT_EQ(cpconvert2(852, 852, QByteArray("a\x86" "b")), QByteArray("a\xc1" "b"));
+    EXPECT_FALSE(cpconvert2(1250, 999, QByteArray("x")));
+}
+
 }  // namespace
