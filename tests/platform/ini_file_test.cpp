@@ -124,6 +124,7 @@ TEST(IniFile, DecodesWindows1250AndUtf8WithByteOrderMark)
 
 TEST(IniFile, SurvivesJunkAndHugeLines)
 {
+    static const char kZeros[] = "\0\0[Defaults]\0\nSplash=NO\0";
     QByteArray junk;
     for (int i = 0; i < 4096; ++i)
         junk.append(char((i * 37 + 11) & 0xFF));
@@ -132,7 +133,7 @@ TEST(IniFile, SurvivesJunkAndHugeLines)
         QByteArray("[Defaults]\n") + junk + "\nSplash=NO\n",
         QByteArray("[Defaults]\nBig=") + QByteArray(1 << 20, 'x') + "\nSplash=NO",
         QByteArray("[Defaults\nSplash=NO\n[\n]\n[]\n==\n'\n"),
-        QByteArray("\0\0[Defaults]\0\nSplash=NO\0", 27),
+        QByteArray::fromRawData(kZeros, sizeof kZeros - 1),
         QByteArray(),
     };
     for (const QByteArray &bytes : inputs) {
