@@ -1,0 +1,59 @@
+#pragma once
+// The QApplication of a test executable, created on first use and kept to the end (on the
+// offscreen platform unless the environment chose one), and a wait for
+// events that tests use instead of sleeping.
+
+#include <QApplication>
+#include <QWidget>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace tav::test {
+
+inline QApplication &qtApp()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "tests";
+    static char *argv[] = {name, nullptr};
+    // Never destroyed: tearing Qt down among the other static objects at exit
+    // crashes, and the process is ending anyway.
+    static QApplication *app = new QApplication(argc, argv);
+    return *app;
+}
+
+// Runs the event loop until `done()` holds; gives up after `limitMs` (a limit
+// against a hang, not a measure of speed). Returns done().
+template <class Done>
+bool processEventsUntil(Done done, int limitMs = 10000)
+{
+    qtApp();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!done() && elapsed.elapsed() < limitMs) {
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return done();
+}
+
+// Calls `action` from the event loop of the next modal window (a message box,
+// a dialog) once it is shown.
+template <class Action>
+void whenModalShown(Action action)
+{
+    auto *poll = new QTimer(&qtApp());
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
+        if (QWidget *w = QApplication::activeModalWidget(); w && w->isVisible()) {
+            poll->stop();
+            poll->deleteLater();
+            action(w);
+        }
+    });
+    poll->start(5);
+}
+
+}  // namespace tav::test
