@@ -1,0 +1,51 @@
+#include "foundation/class_registry.h"
+
+#include "foundation/a_form.h"
+
+namespace tav {
+
+ClassRegistry &ClassRegistry::instance()
+{
+    static ClassRegistry registry;
+    return registry;
+}
+
+QString ClassRegistry::normalName(const QString &className)
+{
+    // A literal, not a global: classes register during static initialisation.
+    constexpr QLatin1StringView libraryPrefix("umb9.");
+    QString name = className.trimmed().toLower();
+    if (name.startsWith(libraryPrefix))
+        name.remove(0, libraryPrefix.size());
+    return name;
+}
+
+bool ClassRegistry::add(const QString &className, FormFactory factory)
+{
+    const QString key = normalName(className);
+    if (key.isEmpty() || !factory || factories_.contains(key))
+        return false;
+    factories_.insert(key, std::move(factory));
+    return true;
+}
+
+bool ClassRegistry::contains(const QString &className) const
+{
+    return factories_.contains(normalName(className));
+}
+
+a_form *ClassRegistry::create(const QString &className, const FormArguments &arguments, QWidget *parent) const
+{
+    const auto it = factories_.constFind(normalName(className));
+    if (it == factories_.constEnd())
+        return nullptr;
+    a_form *form = (*it)(arguments, parent);
+    return form ? a_form::create(form) : nullptr;
+}
+
+a_form *createForm(const QString &className, const FormArguments &arguments, QWidget *parent)
+{
+    return ClassRegistry::instance().create(className, arguments, parent);
+}
+
+}  // namespace tav

@@ -1,0 +1,62 @@
+#pragma once
+// Forms created by their class name, the way the system names its classes
+// ("umb9.output", "kalkulator"). The upper layers register their form classes
+// at start-up; the lower layers open them by name without including them.
+// Names compare without regard to letter case, and the class-library prefix
+// "umb9." may be given or left out.
+
+#include <QHash>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+
+class QWidget;
+
+namespace tav {
+
+class a_form;
+
+// The constructor arguments of a form created by name, in the caller's order.
+using FormArguments = QVariantList;
+
+// Builds a form (not yet loaded) from the caller's arguments; ownership
+// passes to the caller.
+using FormFactory = std::function<a_form *(const FormArguments &arguments, QWidget *parent)>;
+
+class ClassRegistry {
+public:
+    // The registry of the program.
+    static ClassRegistry &instance();
+
+    // Registers `factory` under `className`. False, with nothing changed, when
+    // the name is empty or already registered (the first registration stays).
+    bool add(const QString &className, FormFactory factory);
+    bool contains(const QString &className) const;
+
+    // Builds the form and runs its creation (a_form::create: Load, the
+    // members' creation, Init). nullptr when no class has that name or when
+    // the form's Load refused. Ownership passes to the caller; the form is
+    // not yet shown.
+    a_form *create(const QString &className, const FormArguments &arguments = {},
+                   QWidget *parent = nullptr) const;
+
+    // The key a class is registered under: trimmed, lower case, without "umb9.".
+    static QString normalName(const QString &className);
+
+private:
+    QHash<QString, FormFactory> factories_;
+};
+
+// Registers `Form`, which has a constructor Form(const FormArguments &, QWidget *parent).
+template <class Form>
+bool registerFormClass(const QString &className)
+{
+    return ClassRegistry::instance().add(className, [](const FormArguments &arguments, QWidget *parent) -> a_form * {
+        return new Form(arguments, parent);
+    });
+}
+
+// CREATEOBJECT by name: ClassRegistry::instance().create.
+a_form *createForm(const QString &className, const FormArguments &arguments = {}, QWidget *parent = nullptr);
+
+}  // namespace tav

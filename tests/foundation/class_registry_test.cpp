@@ -1,0 +1,80 @@
+#include "foundation/a_form.h"
+#include "foundation/class_registry.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace tav {
+namespace {
+
+// A form that refuses its Load when its first argument says so, and records
+// the steps of its creation.
+class probe_form : public a_form {
+public:
+    probe_form(const FormArguments &arguments, QWidget *parent)
+        : a_form(parent), refuse_(arguments.value(0).toBool()), caption_(arguments.value(1).toString())
+    {
+    }
+    QString steps;
+    QString caption() const { return caption_; }
+
+protected:
+    bool Load() override
+    {
+        if (!a_form::Load())
+            return false;
+        steps += QStringLiteral("L");
+        return !refuse_;
+    }
+    void Init() override
+    {
+        a_form::Init();
+        steps += QStringLiteral("I");
+    }
+
+private:
+    bool refuse_;
+    QString caption_;
+};
+
+const bool probeRegistered = registerFormClass<probe_form>(QStringLiteral("umb9.Probe_Form"));
+
+TEST(ClassRegistry, NamesCompareWithoutCaseAndWithOptionalLibraryPrefix)
+{
+    ASSERT_TRUE(probeRegistered);
+    for (const char *name : {"probe_form", "PROBE_FORM", "umb9.probe_form", "UMB9.Probe_Form", " probe_form "})
+        EXPECT_TRUE(ClassRegistry::instance().contains(QString::fromLatin1(name))) << name;
+    EXPECT_FALSE(ClassRegistry::instance().contains(QStringLiteral("probe")));
+    EXPECT_FALSE(ClassRegistry::instance().contains(QStringLiteral("umb9.")));
+}
+
+TEST(ClassRegistry, SecondRegistrationOfANameIsRefused)
+{
+    EXPECT_FALSE(registerFormClass<probe_form>(QStringLiteral("PROBE_FORM")));
+    EXPECT_FALSE(registerFormClass<probe_form>(QStringLiteral("umb9.")));
+    EXPECT_FALSE(ClassRegistry::instance().add(QStringLiteral("empty_factory"), {}));
+}
+
+TEST(ClassRegistry, CreatesByNameWithArgumentsThroughLoadAndInit)
+{
+    std::unique_ptr<a_form> form(createForm(QStringLiteral("umb9.probe_form"), {false, QStringLiteral("Cím")}));
+    auto *probe = dynamic_cast<probe_form *>(form.get());
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->steps, QStringLiteral("LI"));
+    EXPECT_EQ(probe->caption(), QStringLiteral("Cím"));
+    EXPECT_TRUE(probe->isCreated());
+    EXPECT_FALSE(probe->isVisible());
+}
+
+TEST(ClassRegistry, FormWhoseLoadRefusesIsNotCreated)
+{
+    EXPECT_EQ(createForm(QStringLiteral("probe_form"), {true}), nullptr);
+}
+
+TEST(ClassRegistry, UnknownClassGivesNull)
+{
+    EXPECT_EQ(createForm(QStringLiteral("umb9.nincs_ilyen")), nullptr);
+}
+
+}  // namespace
+}  // namespace tav
