@@ -70,6 +70,8 @@ bool isTransient(const QList<DiagRecord> &records, Stage stage)
 {
     // Every error record must agree (warnings, class 01, say nothing): a
     // batch that failed for two different reasons may have applied something.
+    if (stage == Stage::PartlyApplied)
+        return false;
     bool any = false;
     for (const DiagRecord &r : records) {
         if (r.sqlState.startsWith(QLatin1String("01")))

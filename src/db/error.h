@@ -23,6 +23,7 @@ enum class Stage {
     Prepare,   //!< before the statement was sent (binding, markers, a dead link)
     Execute,   //!< the statement was sent
     Fetch,     //!< reading its results
+    PartlyApplied,  //!< a later statement of a batch whose earlier ones had run
 };
 
 class Error {

@@ -1,7 +1,5 @@
 #include "db/odbc_environment.h"
 
-#include <mutex>
-
 namespace tav::db::odbc {
 
 SQLHENV environment()
