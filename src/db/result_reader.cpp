@@ -205,7 +205,7 @@ Status longValue(SQLHSTMT stmt, SQLUSMALLINT col, const Column &c, Value &out)
     const bool wide = c.cType == SQL_C_WCHAR;
     const SQLLEN terminator = wide ? SQLLEN(sizeof(SQLWCHAR)) : 0;
     QByteArray bytes;
-    std::vector<char> chunk(std::size_t(kChunkBytes));
+    std::vector<char> chunk(static_cast<std::size_t>(kChunkBytes));
     bool null = false;
     for (;;) {
         SQLLEN ind = 0;
