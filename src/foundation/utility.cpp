@@ -1,0 +1,80 @@
+#include "foundation/utility.h"
+
+#include "platform/ini_file.h"
+#include "platform/public_variables.h"
+
+#include <QThread>
+#include <array>
+
+namespace tav {
+
+QString messageTitle()
+{
+    return QStringLiteral("Tavirka üzenő");
+}
+
+int messagebox2(const QString &szov1m, int szov2m, const QString &szov3m)
+{
+    return uiHost().messageBox(szov1m, szov2m, szov3m);
+}
+
+Decimal leadingNumber(const QString &text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && text[i].isSpace())
+        ++i;
+    const qsizetype start = i;
+    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    const qsizetype digitsFrom = i;
+    while (i < n && text[i].isDigit() && text[i].unicode() < 128)
+        ++i;
+    qsizetype wholeDigits = i - digitsFrom;
+    if (i < n && text[i] == u'.') {
+        const qsizetype point = i++;
+        while (i < n && text[i].isDigit() && text[i].unicode() < 128)
+            ++i;
+        if (i == point + 1)
+            i = point;  // a point with no digits after it ends the number
+        else
+            wholeDigits += i - point - 1;
+    }
+    if (wholeDigits == 0)
+        return {};
+    return Decimal::parse(text.mid(start, i - start)).value_or(Decimal());
+}
+
+bool jogos(const QString &menukod)
+{
+    const std::int64_t position = leadingNumber(menukod).toInt64();
+    const QString &rights = publicVariables().fkodjog;
+    if (position >= 1 && position <= rights.size() && rights[qsizetype(position - 1)] == u'1')
+        return true;
+    messagebox2(QStringLiteral("Sajnálom, a művelet végrehajtására nincs joga"), msgbox::IconStop);
+    return false;
+}
+
+QString txt_sor_be(const QString &mit, const QString &honnan)
+{
+    return text::rtrim(readProfileString(honnan, QStringLiteral("Defaults"), mit));
+}
+
+void ASleep(int limsecs)
+{
+    if (limsecs > 0)
+        QThread::msleep(static_cast<unsigned long>(limsecs));
+}
+
+QString month_name(int i)
+{
+    static const std::array<const char *, 12> names = {
+        "Január", "Február", "Március", "Április", "Május", "Június",
+        "Július", "Augusztus", "Szeptember", "Október", "November", "December",
+    };
+    if (i < 1 || i > 12)
+        return {};
+    return QString::fromUtf8(names[std::size_t(i - 1)]);
+}
+
+}  // namespace tav

@@ -1,0 +1,39 @@
+#pragma once
+// The small services of the procedure library every program loads: the
+// message box all messages go through, the rights test, the start-up file
+// reader, the printer control strings, a pause, the program associated with
+// a file, the Hungarian month names and the activity log.
+
+#include "platform/decimal.h"
+#include "platform/ui_host.h"
+
+#include <QString>
+
+namespace tav {
+
+// Title of every message box of the system.
+QString messageTitle();
+
+// A modal message box; returns the answer code (1 OK, 6 Yes, 7 No).
+int messagebox2(const QString &szov1m, int szov2m = msgbox::IconExclamation, const QString &szov3m = messageTitle());
+
+// True when the character of `fkodjog` at position `menukod` (a number
+// written as text, counted from 1) is '1'; otherwise tells the user that the
+// right is missing and returns false.
+bool jogos(const QString &menukod);
+
+// The value of key `mit` in section "Defaults" of the ini file `honnan`,
+// right-trimmed; '' when the file or the key is missing.
+QString txt_sor_be(const QString &mit, const QString &honnan);
+
+// Pauses the user-interface thread for `limsecs` milliseconds.
+void ASleep(int limsecs);
+
+// "Január" .. "December" for 1 .. 12; '' outside.
+QString month_name(int i);
+
+// The number a text starts with, as the runtime's VAL reads it: blanks, a
+// sign, digits, a decimal point and digits; 0 when it starts with no number.
+Decimal leadingNumber(const QString &text);
+
+}  // namespace tav

@@ -1,0 +1,139 @@
+#include "foundation/utility.h"
+
+#include "platform/public_variables.h"
+#include "platform/scripted_ui_host.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tav;
+
+namespace {
+
+using Kind = ScriptedUiHost::Kind;
+
+TEST(Messagebox2, DefaultsStyleAndTitle)
+{
+    ScriptedUiHost host;
+    ScopedUiHost scoped(host);
+    EXPECT_EQ(messagebox2(QStringLiteral("egy")), 1);
+    EXPECT_EQ(messagebox2(QStringLiteral("kettő"), msgbox::IconInformation), 1);
+    EXPECT_EQ(messagebox2(QStringLiteral("három"), msgbox::IconStop, QStringLiteral("Saját")), 1);
+    const auto boxes = host.calls(Kind::MessageBox);
+    ASSERT_EQ(boxes.size(), 3);
+    EXPECT_EQ(boxes[0].style, 48);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Tavirka üzenő"));
+    EXPECT_EQ(boxes[1].style, 64);
+    EXPECT_EQ(boxes[1].title, QStringLiteral("Tavirka üzenő"));
+    EXPECT_EQ(boxes[2].style, 16);
+    EXPECT_EQ(boxes[2].title, QStringLiteral("Saját"));
+}
+
+TEST(Messagebox2, QuestionGivesYesOrNo)
+{
+    ScriptedUiHost host;
+    ScopedUiHost scoped(host);
+    host.queueAnswer(msgbox::AnswerYes);
+    host.queueAnswer(msgbox::AnswerNo);
+    EXPECT_EQ(messagebox2(QStringLiteral("Folytatja?"), msgbox::Question), 6);
+    EXPECT_EQ(messagebox2(QStringLiteral("Folytatja?"), msgbox::Question), 7);
+}
+
+TEST(Jogos, TestsOneCharacterOfTheRightsString)
+{
+    struct Case { const char *rights; const char *menukod; bool granted; };
+    const Case cases[] = {
+        {"1101", "4", true},
+        {"1101", "1", true},
+        {"1101", " 2", true},
+        {"1101", "3", false},   // the character is '0'
+        {"1101", "5", false},   // past the end
+        {"1101", "0", false},
+        {"1101", "-1", false},
+        {"1101", "abc", false},
+        {"1101", "", false},
+        {"", "1", false},
+        {"1121", "3", false},   // only '1' grants
+    };
+    const QString refusal = QStringLiteral("Sajnálom, a művelet végrehajtására nincs joga");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.rights) + " / " + c.menukod);
+        ScriptedUiHost host;
+        ScopedUiHost scoped(host);
+        publicVariables().fkodjog = QString::fromLatin1(c.rights);
+        EXPECT_EQ(jogos(QString::fromLatin1(c.menukod)), c.granted);
+        const auto boxes = host.calls(Kind::MessageBox);
+        if (c.granted) {
+            EXPECT_TRUE(boxes.isEmpty());
+        } else {
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_EQ(boxes[0].text, refusal);
+            EXPECT_EQ(boxes[0].style, 16);
+            EXPECT_EQ(boxes[0].title, QStringLiteral("Tavirka üzenő"));
+        }
+    }
+    publicVariables().fkodjog.clear();
+}
+
+TEST(TxtSorBe, ReadsKeysOfTheDefaultsSection)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("tav3.ini"));
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Egyeb]\r\nServer=masik\r\nCsak=itt\r\n"
+            "[Defaults]\r\nSplash='NO'\r\nServer=\"demo\"\r\nUserId=Gazda B\xe9la , Kis   \r\n"
+            "BackGround=C:\\kepek\\hatter.bmp\r\n");
+    f.close();
+
+    struct Case { const char *key; const char *value; };
+    const Case cases[] = {
+        {"Splash", "NO"},                      // single quotes dropped
+        {"splash", "NO"},                      // key case ignored
+        {"Server", "demo"},                    // double quotes dropped, other section ignored
+        {"Csak", ""},                          // only in another section
+        {"Password", ""},                      // missing key
+        {"UserId", "Gazda B\xc3\xa9la , Kis"},  // right-trimmed, read as code page 1250
+        {"BackGround", "C:\\kepek\\hatter.bmp"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(txt_sor_be(QString::fromLatin1(c.key), ini), QString::fromUtf8(c.value));
+    }
+    EXPECT_EQ(txt_sor_be(QStringLiteral("Splash"), dir.filePath(QStringLiteral("nincs.ini"))), QString());
+}
+
+TEST(TxtSorBe, CutsLongValues)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("tav3.ini"));
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Defaults]\r\nBackGround=" + QByteArray(600, 'x') + "\r\n");
+    f.close();
+    EXPECT_EQ(txt_sor_be(QStringLiteral("BackGround"), ini).size(), 559);
+}
+
+TEST(MonthName, GivesHungarianNames)
+{
+    const char *names[] = {"Január", "Február", "Március", "Április", "Május", "Június",
+                           "Július", "Augusztus", "Szeptember", "Október", "November", "December"};
+    for (int i = 1; i <= 12; ++i)
+        EXPECT_EQ(month_name(i), QString::fromUtf8(names[i - 1])) << i;
+    EXPECT_EQ(month_name(0), QString());
+    EXPECT_EQ(month_name(13), QString());
+}
+
+TEST(LeadingNumber, ReadsTheNumberATextStartsWith)
+{
+    struct Case { const char *text; const char *number; };
+    const Case cases[] = {
+        {"12", "12"}, {"  12abc", "12"}, {"-3.5x", "-3.5"}, {"+4", "4"}, {"7.", "7"},
+        {".5", "0.5"}, {"abc", "0"}, {"", "0"}, {"-", "0"}, {"1.2.3", "1.2"}, {"2025 ", "2025"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(leadingNumber(QString::fromLatin1(c.text)), *Decimal::parse(QString::fromLatin1(c.number))) << c.text;
+}
+
+}  // namespace
