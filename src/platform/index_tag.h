@@ -50,17 +50,26 @@ struct IndexTagDefinition {
     bool unique = false;     // only the first row of each key is in the tag
     bool candidate = false;  // a duplicate key is refused
     std::shared_ptr<const RowPredicate> forCondition;  // rows that fail it stay out of the tag
+
+    static IndexTagDefinition on(const QString &name, std::shared_ptr<const RowKeyFunction> key, bool descending = false)
+    {
+        IndexTagDefinition d;
+        d.name = name;
+        d.key = std::move(key);
+        d.descending = descending;
+        return d;
+    }
 };
 
 // One row's key in comparable form.
 struct TagKey {
-    enum class Kind : std::uint8_t { Null, Text, Number, Real, Ordinal, Bytes };
+    enum class Kind : std::uint8_t { Null, Logical, Number, Real, Date, DateTime, Text, Bytes };
     Kind kind = Kind::Null;
     QByteArray bytes;   // Text: text::sortKey; Bytes: the raw bytes
     QString text;       // Text: the key text, for prefix and exact matching
     Decimal number;     // Number
     double real = 0;    // Real (floating columns)
-    std::int64_t ordinal = 0;  // Ordinal: logicals, dates (Julian day), datetimes (ms)
+    std::int64_t ordinal = 0;  // Logical 0/1, Date Julian day, DateTime ms
 
     static TagKey from(const Value &v);
     // <0, 0, >0; keys of different kinds order by kind (null first). Number and
@@ -92,8 +101,9 @@ public:
         bool typeMismatch = false;  // the key and the tag have different kinds
     };
     // exact: text equal up to trailing blanks; otherwise the sought text is a
-    // prefix of the key (the runtime's non-exact '=').
-    SeekResult seek(const Value &key, bool exact) const;
+    // prefix of the key (the runtime's non-exact '='). Other kinds: equal values.
+    SeekResult seek(const TagKey &sought, bool exact) const;
+    bool matches(int row, const TagKey &sought, bool exact) const;
 
     const TagKey &keyOf(int row) const { return keys_[std::size_t(row)]; }
     bool inTag(int row) const { return included_[std::size_t(row)] != 0; }
@@ -105,11 +115,13 @@ public:
     void clear();
     // True when another row in the tag has the key of `row` (candidate check).
     bool hasDuplicate(int row) const;
+    bool hasAnyDuplicate() const;
 
 private:
     void computeKey(const RowStore &store, int row);
     bool before(int a, int b) const;
     void ensureOrdered() const;
+    void refreshUnique() const;
 
     IndexTagDefinition def_;
     std::vector<TagKey> keys_;

@@ -50,9 +50,9 @@ public:
     int recCount() const { return store_->rowCount(); }  // deleted rows included
     int recno() const;
     bool bof() const { return bof_; }
-    bool eof() const { return !bof_ && row_ < 0; }
+    bool eof() const { return eof_ || (!bof_ && liveRow() < 0); }
     bool found() const { return found_; }
-    bool isDeleted() const { return row_ >= 0 && store_->isDeleted(row_); }
+    bool isDeleted() const { return liveRow() >= 0 && store_->isDeleted(row_); }
     // Each returns true when it lands on a record.
     bool goTop();
     bool goBottom();
@@ -73,8 +73,8 @@ public:
     int tagNumber(const QString &name) const { return store_->tagNumber(name); }
     bool setOrder(int tagNumber);
     bool setOrder(const QString &tagName);  // '' is natural order
-    int orderNumber() const { return order_; }
-    QString orderName() const { return tagName(order_); }
+    int orderNumber() const;
+    QString orderName() const { return tagName(orderNumber()); }
     // INDEX ON ... TAG: builds (or rebuilds) the tag and makes it the order.
     bool index(const IndexTagDefinition &definition);
     bool deleteTag(const QString &name);
@@ -98,7 +98,7 @@ public:
     // Fields of the current record (blank at BOF/EOF).
     const Value &value(int column) const;
     std::optional<Value> value(const QString &name) const;
-    RowView currentRow() const { return RowView(store_.get(), row_, scope_); }
+    RowView currentRow() const { return RowView(store_.get(), liveRow(), scope_); }
 
     // Changes to the current record; false with lastError() at BOF/EOF, for an
     // unknown field, a value that does not fit, or a refused backing.
@@ -136,18 +136,23 @@ public:
     const QString &lastError() const { return lastError_; }
 
 private:
+    // The current row, -1 at BOF/EOF or when another view's zap or pack took it away.
+    int liveRow() const { return row_ < store_->rowCount() ? row_ : -1; }
     bool visibleRow(int row) const;
-    const std::vector<int> *orderRows() const;  // nullptr: natural order
-    int positionOfCurrent() const;
-    int rowAt(int position) const;
-    int sequenceSize() const;
-    void moveToRow(int row, int position);
+    const IndexTag *orderTag() const;  // nullptr: natural order
+    int sequenceSize(const IndexTag *tag) const;
+    static int rowAt(const IndexTag *tag, int position) { return tag ? tag->order()[std::size_t(position)] : position; }
+    int positionOfCurrent(const IndexTag *tag, int step) const;
+    void moveTo(int row, int position = -1);
     void setEof();
+    void setBof();
+    void setEmpty();
     bool firstVisibleFrom(int position, int step);
     bool locateFrom(int position);
-    bool onRecord();
+    void invalidateOrder();
     bool fail(const QString &message);
     bool storeFailed();
+    bool needRecord();
 
     QString name_;
     std::shared_ptr<RowStore> store_;
@@ -155,15 +160,18 @@ private:
     const DataScope *scope_ = nullptr;
     std::shared_ptr<const RowPredicate> filter_;
     std::shared_ptr<const RowPredicate> locateCondition_;
-    int order_ = 0;
-    int row_ = -1;  // current row index, -1 at BOF/EOF
+    QString orderName_;  // '' natural order; kept by name so tags may come and go
+    int row_ = -1;       // current row index, -1 at BOF/EOF
     bool bof_ = false;
+    bool eof_ = false;
     bool found_ = false;
-    // Cached place of row_ in the current order, valid while the store's
-    // version and the order are unchanged.
+    // Cached tag of the order and place of row_ in it, valid while the
+    // store's version is unchanged.
+    mutable const IndexTag *tag_ = nullptr;
+    mutable std::uint64_t tagVersion_ = ~std::uint64_t(0);
     mutable int position_ = -1;
-    mutable std::uint64_t positionVersion_ = 0;
-    mutable int positionOrder_ = -1;
+    mutable int positionRow_ = -1;
+    mutable std::uint64_t positionVersion_ = ~std::uint64_t(0);
     QString lastError_;
 };
 

@@ -29,7 +29,7 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
-    // Writes through ResultSet::replace on that record; text is read by the
+    // Makes the cell's record current and writes through ResultSet::replace; text is read by the
     // field's type ('yyyy.mm.dd' dates, '.T.'/'.F.' logicals, '.' or ',' decimals).
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 

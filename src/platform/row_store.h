@@ -104,7 +104,8 @@ public:
 
 private:
     bool checkRecno(int recno);
-    bool fitRow(Row &row);
+    bool fitValue(int column, const Value &value, Value &out);
+    bool changeRow(int index, Row &&row);
     bool keysAccepted(int index);
     void tagsRowChanged(int index);
     void tagsRebuild();
