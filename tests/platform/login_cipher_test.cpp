@@ -1,0 +1,183 @@
+#include "platform/login_cipher.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace tav {
+namespace {
+
+const QByteArray kSecret = "telephely-titok";
+
+TEST(LoginCipher, KeyIsTheLastThreeDigitsOfTheUserId)
+{
+    const struct {
+        qint64 userid;
+        const char *key;
+    } cases[] = {{0, "000"}, {1, "001"}, {42, "042"}, {999, "999"}, {1234, "234"}, {-7, "007"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(loginKey(c.userid), c.key) << c.userid;
+    EXPECT_TRUE(loginCipherAvailable());
+}
+
+TEST(LoginCipher, PasswordStreamVerifiesTheRightPasswordOnly)
+{
+    const QString twenty = "abcdefghij0123456789";
+    struct Case {
+        QString stored;
+        QString typed;
+        PasswordCheck expected;
+    };
+    const Case cases[] = {
+        {"titok", "titok", PasswordCheck::Right},
+        {"titok", "Titok", PasswordCheck::Wrong},  // letter case counts
+        {"titok", "  titok ", PasswordCheck::Right},  // blanks around are not part of it
+        {" titok", "titok", PasswordCheck::Right},
+        {"titok", "titok2", PasswordCheck::Wrong},
+        {"titok", "", PasswordCheck::Wrong},
+        {"Árvíztűrő", "Árvíztűrő", PasswordCheck::Right},
+        {"Árvíztűrő", QString("A\u0301rvi\u0301ztu\u030Br\u0151"), PasswordCheck::Right},  // decomposed accents
+        {twenty, twenty, PasswordCheck::Right},
+        {twenty, twenty + "x", PasswordCheck::Wrong},  // a 21st character never matches
+        {twenty, twenty.left(19), PasswordCheck::Wrong},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.stored + " / " + c.typed).toStdString());
+        const IoResult<QString> stream = makePasswordStream("001", c.stored);
+        ASSERT_TRUE(stream.ok()) << stream.error().toStdString();
+        const PasswordResult r = verifyPassword("001", stream.value(), c.typed);
+        EXPECT_EQ(r.check, c.expected);
+        EXPECT_TRUE(r.error.isEmpty());
+    }
+}
+
+TEST(LoginCipher, PasswordStreamKeepsNoPasswordAndFitsAVarchar)
+{
+    const QString a = makePasswordStream("042", "Titok123").value();
+    const QString b = makePasswordStream("042", "Titok123").value();
+    EXPECT_NE(a, b);  // a fresh salt each time
+    for (const QString &s : {a, b}) {
+        EXPECT_TRUE(s.startsWith("042$1$200000$")) << s.toStdString();
+        EXPECT_FALSE(s.contains("Titok"));
+        EXPECT_TRUE(QRegularExpression("^[!-~]+$").match(s).hasMatch()) << s.toStdString();
+        EXPECT_LT(s.size(), 100);
+    }
+}
+
+TEST(LoginCipher, PasswordStreamRefusesWhatCouldNeverLogIn)
+{
+    const struct {
+        const char *key;
+        QString password;
+    } cases[] = {{"001", ""}, {"001", "   "}, {"001", QString(21, 'x')}, {"01", "titok"}, {"0012", "titok"}};
+    for (const auto &c : cases) {
+        const IoResult<QString> r = makePasswordStream(c.key, c.password);
+        EXPECT_FALSE(r.ok()) << c.key << " " << c.password.toStdString();
+        EXPECT_FALSE(r.error().isEmpty());
+    }
+}
+
+// The outcomes the login tells apart: another user's stream, and a stream
+// that cannot be read at all.
+TEST(LoginCipher, PasswordStreamOfAnotherKeyOrUnreadable)
+{
+    const QString stream = makePasswordStream("001", "titok").value();
+    EXPECT_EQ(verifyPassword("002", stream, "titok").check, PasswordCheck::ForeignKey);
+    EXPECT_EQ(verifyPassword("001", "", "titok").check, PasswordCheck::Wrong);  // no such user
+
+    QString otherHash = stream;
+    otherHash[otherHash.size() - 5] = otherHash[otherHash.size() - 5] == QLatin1Char('A') ? 'B' : 'A';
+    EXPECT_EQ(verifyPassword("001", otherHash, "titok").check, PasswordCheck::Wrong);
+
+    const QString unreadable[] = {
+        "001titok",                                  // a plain stream
+        "001$2$200000$AAAA$AAAA",                    // unknown version
+        "001$1$abc$AAAA$AAAA",                       // iterations not a number
+        "001$1$0$AAAA$AAAA",                         // no iterations
+        "001$1$999999999$AAAA$AAAA",                 // more than a login may spend
+        "001$1$1000$!!!!$AAAA",                      // not base64
+        "001$1$1000$AAAA$AAAA",                      // derived key of the wrong size
+        stream + "$",                                // an extra field
+    };
+    for (const QString &s : unreadable) {
+        const PasswordResult r = verifyPassword("001", s, "titok");
+        EXPECT_EQ(r.check, PasswordCheck::Unreadable) << s.toStdString();
+        EXPECT_FALSE(r.error.isEmpty());
+    }
+}
+
+TEST(LoginCipher, RightsStreamRoundTripsAndStaysReadable)
+{
+    const QByteArray cases[] = {
+        "",
+        "1101",
+        "1",
+        QByteArray("\x00\x1f?%$ \x7f\xff", 8),
+        QByteArray(9999, '1'),
+    };
+    for (const QByteArray &rights : cases) {
+        SCOPED_TRACE(rights.left(20).toHex().toStdString());
+        const IoResult<QString> stream = makeRightsStream(kSecret, "007", rights);
+        ASSERT_TRUE(stream.ok()) << stream.error().toStdString();
+        EXPECT_TRUE(QRegularExpression("^[ -~]+$").match(stream.value()).hasMatch());
+        const RightsResult r = openRightsStream(kSecret, "007", stream.value());
+        EXPECT_EQ(r.check, RightsCheck::Ok);
+        EXPECT_EQ(r.rights, rights);
+    }
+    EXPECT_TRUE(makeRightsStream(kSecret, "007", "1101").value().startsWith("007   41101$1$"));
+    EXPECT_FALSE(makeRightsStream(kSecret, "007", QByteArray(10000, '1')).ok());
+    EXPECT_FALSE(makeRightsStream("", "007", "1101").ok());  // no secret: nothing to seal with
+}
+
+TEST(LoginCipher, ChangedRightsStreamIsDetected)
+{
+    const QString stream = makeRightsStream(kSecret, "007", "0101").value();
+    QString moreRights = stream;
+    moreRights.replace("   40101", "   41111");
+    QString longer = stream;
+    longer.replace("   40101", "   501011");
+    const struct {
+        QByteArray secret;
+        QString key;
+        QString stream;
+    } cases[] = {
+        {kSecret, "007", moreRights},
+        {kSecret, "007", longer},
+        {"masik-telephely", "007", stream},  // sealed with another site secret
+        {kSecret, "008", stream},            // another user's stream
+        {kSecret, "008", QString(stream).replace(0, 3, "008")},
+    };
+    for (const auto &c : cases) {
+        const RightsResult r = openRightsStream(c.secret, c.key, c.stream);
+        EXPECT_EQ(r.check, RightsCheck::Tampered) << c.stream.toStdString();
+        EXPECT_TRUE(r.rights.isEmpty());
+    }
+}
+
+TEST(LoginCipher, UnreadableRightsStreamSaysWhy)
+{
+    const QString stream = makeRightsStream(kSecret, "007", "0101").value();
+    const struct {
+        QByteArray secret;
+        QString stream;
+    } cases[] = {
+        {kSecret, "0070101"},                      // no tag
+        {kSecret, "007   40101$1$***"},            // tag not base64
+        {kSecret, "007   4%G101$1$AAAA"},          // bad escape
+        {kSecret, "007   4010%$1$AAAA"},           // cut escape
+        {kSecret, QString(stream).replace("$1$", "$2$")},
+        {kSecret, "00$1$AAAA"},
+        {"", stream},                              // the secret is missing
+    };
+    for (const auto &c : cases) {
+        const RightsResult r = openRightsStream(c.secret, "007", c.stream);
+        EXPECT_EQ(r.check, RightsCheck::Unreadable) << c.stream.toStdString();
+        EXPECT_FALSE(r.error.isEmpty());
+    }
+    const RightsResult empty = openRightsStream(kSecret, "007", "  ");
+    EXPECT_EQ(empty.check, RightsCheck::Ok);  // an empty column: no rights
+    EXPECT_TRUE(empty.rights.isEmpty());
+}
+
+}  // namespace
+}  // namespace tav
