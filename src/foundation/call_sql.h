@@ -1,0 +1,45 @@
+#pragma once
+// The SQL gateway: every statement of the system runs through call_sql on
+// the current connection. A failure that applied nothing is tried again (up
+// to three attempts, the user told once between the second and the third);
+// any other failure, or the third, shows the statement to the user and
+// leaves it in hiba.sql of the working folder. With `_debug` every statement
+// is shown first and kept in command.sql.
+
+#include "db/markers.h"
+#include "platform/data_scope.h"
+
+#include <QString>
+
+namespace tav {
+
+// Whose statement it is: result names open in the caller's data scope, and
+// markers read the caller's own variables first. Without a scope the global
+// one serves.
+struct SqlCaller {
+    DataScope *scope = nullptr;
+    const db::ParameterResolver *variables = nullptr;
+
+    DataScope &dataScope() const { return scope ? *scope : *DataScope::global(); }
+};
+
+// What a marker names, as the caller sees it: ?name and ?m.name a variable
+// of the caller, else a public variable, else (for ?name) a field of the
+// current row of the current work area; ?alias.column a column of the
+// current row of the set open under alias (blank at end of file).
+class CallerResolver : public db::ParameterResolver {
+public:
+    explicit CallerResolver(const SqlCaller &caller) : caller_(caller) {}
+    std::optional<Value> lookup(const db::MarkerRef &marker) const override;
+
+private:
+    SqlCaller caller_;
+};
+
+// Runs `mit`; with a result name the rows open under it in the caller's scope
+// (replacing a set of that name). True when the statement ran.
+bool call_sql(const SqlCaller &caller, const QString &mit, const QString &hova = {});
+// The same for a caller that works in the global data scope.
+bool call_sql(const QString &mit, const QString &hova = {});
+
+}  // namespace tav
