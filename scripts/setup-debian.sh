@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build clang pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools libqt6charts6-dev qt6-multimedia-dev
+  qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-multimedia-dev
   unixodbc unixodbc-dev libsqliteodbc tdsodbc
   libsqlite3-dev sqlite3 libicu-dev
   libzip-dev libssl-dev libcurl4-openssl-dev libxlsxwriter-dev libtiff-dev
@@ -24,9 +24,19 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 
+# Another apt run (an unattended upgrade, a second build) may hold the lock for a while.
+apt_retry() {
+  for attempt in 1 2 3 4 5 6 7 8 9 10; do
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=120 "$@" && return 0
+    echo "apt-get $1 failed (attempt $attempt), retrying" >&2
+    sleep 15
+  done
+  return 1
+}
+
 if [ ${#missing[@]} -gt 0 ]; then
-  as_root apt-get update -qq
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  apt_retry update -qq
+  apt_retry install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 # Hungarian collation and dates need the hu_HU locale.
