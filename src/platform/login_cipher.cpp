@@ -37,22 +37,17 @@ QString lastCryptoError()
     return QString::fromLatin1(buffer);
 }
 
-bool isKey(const QString &key)
-{
-    return key.size() == 3 && !key.contains(kSep) && !key.contains(QLatin1Char('%'));
-}
-
 QString normalisedPassword(const QString &password)
 {
     return password.trimmed().normalized(QString::NormalizationForm_C);
 }
 
-// PBKDF2-HMAC-SHA256 over the password, with the key joined to the salt so a
-// verifier moved to another key does not match.
-std::optional<QByteArray> derive(const QString &password, const QByteArray &salt, const QString &key, int iterations)
+// PBKDF2-HMAC-SHA256 over the password, with the user id joined to the salt
+// so that a verifier moved to another user does not match.
+std::optional<QByteArray> derive(const QString &password, const QByteArray &salt, qint64 userid, int iterations)
 {
     const QByteArray pw = password.toUtf8();
-    const QByteArray saltAndKey = salt + key.toUtf8();
+    const QByteArray saltAndKey = salt + '/' + QByteArray::number(userid);
     QByteArray out(kHashBytes, '\0');
     if (PKCS5_PBKDF2_HMAC(pw.constData(), int(pw.size()), reinterpret_cast<const unsigned char *>(saltAndKey.constData()),
                           int(saltAndKey.size()), iterations, EVP_sha256(), kHashBytes,
@@ -96,8 +91,8 @@ std::optional<PasswordStream> parsePasswordStream(const QString &stream)
     return PasswordStream{parts[0], iterations, *salt, *hash};
 }
 
-// The key of the rights tag: HKDF-SHA256 of the site secret for this user's key.
-std::optional<QByteArray> rightsTagKey(const QByteArray &secret, const QString &key)
+// The key of the rights tag: HKDF-SHA256 of the site secret for this user.
+std::optional<QByteArray> rightsTagKey(const QByteArray &secret, qint64 userid)
 {
     std::unique_ptr<EVP_KDF, decltype(&EVP_KDF_free)> kdf(EVP_KDF_fetch(nullptr, "HKDF", nullptr), EVP_KDF_free);
     if (!kdf)
@@ -105,7 +100,7 @@ std::optional<QByteArray> rightsTagKey(const QByteArray &secret, const QString &
     std::unique_ptr<EVP_KDF_CTX, decltype(&EVP_KDF_CTX_free)> ctx(EVP_KDF_CTX_new(kdf.get()), EVP_KDF_CTX_free);
     if (!ctx)
         return std::nullopt;
-    QByteArray info = "tavirka/jogok/1:" + key.toUtf8();
+    QByteArray info = "tavirka/jogok/1:" + QByteArray::number(userid);
     char digest[] = "SHA256";
     const OSSL_PARAM params[] = {
         OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0),
@@ -119,9 +114,13 @@ std::optional<QByteArray> rightsTagKey(const QByteArray &secret, const QString &
     return out;
 }
 
-std::optional<QByteArray> rightsTag(const QByteArray &secret, const QString &key, const QByteArray &sealed)
+// The tag covers the row the stream belongs to (user and program) and the
+// readable part of the stream.
+std::optional<QByteArray> rightsTag(const QByteArray &secret, qint64 userid, qint64 prgid, const QByteArray &head,
+                                    const QByteArray &rights)
 {
-    const auto tagKey = rightsTagKey(secret, key);
+    const auto tagKey = rightsTagKey(secret, userid);
+    const QByteArray sealed = QByteArray::number(userid) + ':' + QByteArray::number(prgid) + '\n' + head + rights;
     if (!tagKey)
         return std::nullopt;
     QByteArray out(kHashBytes, '\0');
@@ -134,6 +133,7 @@ std::optional<QByteArray> rightsTag(const QByteArray &secret, const QString &key
     return out;
 }
 
+// Bytes the readable part keeps as they are.
 bool keptAsIs(char c)
 {
     return c >= ' ' && c <= '~' && c != '%' && c != '$';
@@ -207,10 +207,8 @@ bool loginCipherAvailable()
     return available;
 }
 
-IoResult<QString> makePasswordStream(const QString &key, const QString &password)
+IoResult<QString> makePasswordStream(qint64 userid, const QString &password)
 {
-    if (!isKey(key))
-        return IoResult<QString>::failure(QStringLiteral("A kulcs nem három karakter: '%1'").arg(key));
     const QString pw = normalisedPassword(password);
     if (pw.isEmpty())
         return IoResult<QString>::failure(QStringLiteral("A jelszó nem lehet üres."));
@@ -220,51 +218,49 @@ IoResult<QString> makePasswordStream(const QString &key, const QString &password
     QByteArray salt(kSaltBytes, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char *>(salt.data()), kSaltBytes) != 1)
         return IoResult<QString>::failure(lastCryptoError());
-    const auto hash = derive(pw, salt, key, kIterations);
+    const auto hash = derive(pw, salt, userid, kIterations);
     if (!hash)
         return IoResult<QString>::failure(lastCryptoError());
-    return QStringList{key, kVersion, QString::number(kIterations), QString::fromLatin1(salt.toBase64()),
+    return QStringList{loginKey(userid), kVersion, QString::number(kIterations), QString::fromLatin1(salt.toBase64()),
                        QString::fromLatin1(hash->toBase64())}
         .join(kSep);
 }
 
-PasswordResult verifyPassword(const QString &key, const QString &stream, const QString &password)
+PasswordResult verifyPassword(qint64 userid, const QString &stream, const QString &password)
 {
     const QString pw = normalisedPassword(password);
     if (stream.trimmed().isEmpty()) {
         // No such user: spend the same time as a real check, so that the
         // answer does not tell which names exist.
-        derive(pw, QByteArray(kSaltBytes, '\0'), key, kIterations);
+        derive(pw, QByteArray(kSaltBytes, '\0'), userid, kIterations);
         return {PasswordCheck::Wrong, {}};
     }
     const auto parsed = parsePasswordStream(stream.trimmed());
     if (!parsed)
         return {PasswordCheck::Unreadable, kUnknownFormat};
-    if (parsed->key != key)
+    if (parsed->key != loginKey(userid))
         return {PasswordCheck::ForeignKey, {}};
-    const auto hash = derive(pw, parsed->salt, key, parsed->iterations);
+    const auto hash = derive(pw, parsed->salt, userid, parsed->iterations);
     if (!hash)
         return {PasswordCheck::Unreadable, lastCryptoError()};
     const bool right = !pw.isEmpty() && pw.size() <= kMaxPasswordLength && sameBytes(*hash, parsed->hash);
     return {right ? PasswordCheck::Right : PasswordCheck::Wrong, {}};
 }
 
-IoResult<QString> makeRightsStream(const QByteArray &siteSecret, const QString &key, const QByteArray &rights)
+IoResult<QString> makeRightsStream(const QByteArray &siteSecret, qint64 userid, qint64 prgid, const QByteArray &rights)
 {
     if (siteSecret.isEmpty())
         return IoResult<QString>::failure(QStringLiteral("A jogok kódolása nem sikerült: %1.").arg(kNoSecret));
-    if (!isKey(key))
-        return IoResult<QString>::failure(QStringLiteral("A kulcs nem három karakter: '%1'").arg(key));
     if (rights.size() > kMaxRights)
         return IoResult<QString>::failure(QStringLiteral("A jogok szövege legfeljebb %1 karakter lehet.").arg(kMaxRights));
-    const QString head = key + countField(rights.size());
-    const auto tag = rightsTag(siteSecret, key, head.toUtf8() + rights);
+    const QString head = loginKey(userid) + countField(rights.size());
+    const auto tag = rightsTag(siteSecret, userid, prgid, head.toLatin1(), rights);
     if (!tag)
         return IoResult<QString>::failure(lastCryptoError());
     return head + escapeRights(rights) + kSep + kVersion + kSep + QString::fromLatin1(tag->toBase64());
 }
 
-RightsResult openRightsStream(const QByteArray &siteSecret, const QString &key, const QString &stream)
+RightsResult openRightsStream(const QByteArray &siteSecret, qint64 userid, qint64 prgid, const QString &stream)
 {
     const QString text = stream.trimmed();
     if (text.isEmpty())
@@ -278,9 +274,9 @@ RightsResult openRightsStream(const QByteArray &siteSecret, const QString &key, 
     const int count = parts[0].mid(3, 4).trimmed().toInt(&numeric);
     if (!rights || !tag || parts[1] != kVersion || parts[0].size() < 7 || !numeric)
         return {RightsCheck::Unreadable, {}, kUnknownFormat};
-    if (parts[0].left(3) != key)
+    if (parts[0].left(3) != loginKey(userid))
         return {RightsCheck::Tampered, {}, {}};
-    const auto expected = rightsTag(siteSecret, key, parts[0].left(7).toUtf8() + *rights);
+    const auto expected = rightsTag(siteSecret, userid, prgid, parts[0].left(7).toLatin1(), *rights);
     if (!expected)
         return {RightsCheck::Unreadable, {}, lastCryptoError()};
     if (!sameBytes(*expected, *tag) || count != rights->size())

@@ -10,11 +10,15 @@
 // The rights stream stays readable and carries a tag that a site secret
 // keys, so a stream changed outside the system is detected:
 //
-//   KKK<n in 4 characters><rights, %XX for bytes outside ! to ~, % and $>$1$<tag, base64>
+//   KKK<n in 4 characters><rights, %XX for bytes outside blank to ~, % and $>$1$<tag, base64>
 //
-// tag = HMAC-SHA256 over key, count and rights bytes, with the key
-// HKDF-SHA256(site secret, "tavirka/jogok/1:" + user's key). All of it is
-// printable ASCII and fits a varchar column.
+// tag = HMAC-SHA256 over "userid:prgid", the key, the count and the rights
+// bytes, with the key HKDF-SHA256(site secret, "tavirka/jogok/1:" + userid).
+// It binds the stream to its row: users whose ids end in the same three
+// digits share a key, but not a tag, and the rights of one program do not
+// open another. All of it is printable ASCII and fits a varchar column.
+//
+// Both kinds take the user id and build the key from it themselves.
 
 #include "platform/io_result.h"
 
@@ -32,15 +36,15 @@ QString loginKey(qint64 userid);
 // Whether the cryptographic primitives of the streams can be used.
 bool loginCipherAvailable();
 
-// A new password stream for `password` under `key` (a fresh salt each time).
-// Fails when the key is not 3 characters or the password is empty or longer
-// than kMaxPasswordLength once its surrounding blanks are dropped.
-IoResult<QString> makePasswordStream(const QString &key, const QString &password);
+// A new password stream of the user `userid` for `password` (a fresh salt
+// each time). Fails when the password is empty or longer than
+// kMaxPasswordLength once its surrounding blanks are dropped.
+IoResult<QString> makePasswordStream(qint64 userid, const QString &password);
 
 enum class PasswordCheck {
     Right,       // the stream belongs to the key and the password matches
     Wrong,       // the password does not match (an empty stream matches nothing)
-    ForeignKey,  // the stream is readable but does not begin with the key
+    ForeignKey,  // the stream is readable but does not begin with the user's key
     Unreadable,  // the stream cannot be read; error says why
 };
 
@@ -50,16 +54,17 @@ struct PasswordResult {
 };
 
 // Checks `password` (surrounding blanks dropped, letter case counted) against
-// the stored `stream` of the user with `key`.
-PasswordResult verifyPassword(const QString &key, const QString &stream, const QString &password);
+// the stored `stream` of the user `userid`.
+PasswordResult verifyPassword(qint64 userid, const QString &stream, const QString &password);
 
-// A rights stream holding `rights` (at most 9999 bytes) for the user with
-// `key`, sealed with `siteSecret`. Fails when the secret is empty.
-IoResult<QString> makeRightsStream(const QByteArray &siteSecret, const QString &key, const QByteArray &rights);
+// A rights stream holding `rights` (at most 9999 bytes) for the `jog_prg` row
+// of user `userid` and program `prgid`, sealed with `siteSecret`. Fails when
+// the secret is empty.
+IoResult<QString> makeRightsStream(const QByteArray &siteSecret, qint64 userid, qint64 prgid, const QByteArray &rights);
 
 enum class RightsCheck {
     Ok,          // rights holds the rights string (empty for an empty stream)
-    Tampered,    // not this user's stream, or changed after it was sealed
+    Tampered,    // not this row's stream, or changed after it was sealed
     Unreadable,  // the stream cannot be read or the secret is missing; error says why
 };
 
@@ -69,6 +74,6 @@ struct RightsResult {
     QString error;      // Unreadable only
 };
 
-RightsResult openRightsStream(const QByteArray &siteSecret, const QString &key, const QString &stream);
+RightsResult openRightsStream(const QByteArray &siteSecret, qint64 userid, qint64 prgid, const QString &stream);
 
 }  // namespace tav

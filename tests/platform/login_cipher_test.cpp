@@ -43,9 +43,9 @@ TEST(LoginCipher, PasswordStreamVerifiesTheRightPasswordOnly)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE((c.stored + " / " + c.typed).toStdString());
-        const IoResult<QString> stream = makePasswordStream("001", c.stored);
+        const IoResult<QString> stream = makePasswordStream(1, c.stored);
         ASSERT_TRUE(stream.ok()) << stream.error().toStdString();
-        const PasswordResult r = verifyPassword("001", stream.value(), c.typed);
+        const PasswordResult r = verifyPassword(1, stream.value(), c.typed);
         EXPECT_EQ(r.check, c.expected);
         EXPECT_TRUE(r.error.isEmpty());
     }
@@ -53,8 +53,8 @@ TEST(LoginCipher, PasswordStreamVerifiesTheRightPasswordOnly)
 
 TEST(LoginCipher, PasswordStreamKeepsNoPasswordAndFitsAVarchar)
 {
-    const QString a = makePasswordStream("042", "Titok123").value();
-    const QString b = makePasswordStream("042", "Titok123").value();
+    const QString a = makePasswordStream(42, "Titok123").value();
+    const QString b = makePasswordStream(42, "Titok123").value();
     EXPECT_NE(a, b);  // a fresh salt each time
     for (const QString &s : {a, b}) {
         EXPECT_TRUE(s.startsWith("042$1$200000$")) << s.toStdString();
@@ -66,13 +66,9 @@ TEST(LoginCipher, PasswordStreamKeepsNoPasswordAndFitsAVarchar)
 
 TEST(LoginCipher, PasswordStreamRefusesWhatCouldNeverLogIn)
 {
-    const struct {
-        const char *key;
-        QString password;
-    } cases[] = {{"001", ""}, {"001", "   "}, {"001", QString(21, 'x')}, {"01", "titok"}, {"0012", "titok"}};
-    for (const auto &c : cases) {
-        const IoResult<QString> r = makePasswordStream(c.key, c.password);
-        EXPECT_FALSE(r.ok()) << c.key << " " << c.password.toStdString();
+    for (const QString &password : {QString(), QString("   "), QString(21, 'x')}) {
+        const IoResult<QString> r = makePasswordStream(1, password);
+        EXPECT_FALSE(r.ok()) << password.toStdString();
         EXPECT_FALSE(r.error().isEmpty());
     }
 }
@@ -81,13 +77,14 @@ TEST(LoginCipher, PasswordStreamRefusesWhatCouldNeverLogIn)
 // that cannot be read at all.
 TEST(LoginCipher, PasswordStreamOfAnotherKeyOrUnreadable)
 {
-    const QString stream = makePasswordStream("001", "titok").value();
-    EXPECT_EQ(verifyPassword("002", stream, "titok").check, PasswordCheck::ForeignKey);
-    EXPECT_EQ(verifyPassword("001", "", "titok").check, PasswordCheck::Wrong);  // no such user
+    const QString stream = makePasswordStream(1, "titok").value();
+    EXPECT_EQ(verifyPassword(2, stream, "titok").check, PasswordCheck::ForeignKey);
+    EXPECT_EQ(verifyPassword(1001, stream, "titok").check, PasswordCheck::Wrong);  // same key, another user
+    EXPECT_EQ(verifyPassword(1, "", "titok").check, PasswordCheck::Wrong);  // no such user
 
     QString otherHash = stream;
     otherHash[otherHash.size() - 5] = otherHash[otherHash.size() - 5] == QLatin1Char('A') ? 'B' : 'A';
-    EXPECT_EQ(verifyPassword("001", otherHash, "titok").check, PasswordCheck::Wrong);
+    EXPECT_EQ(verifyPassword(1, otherHash, "titok").check, PasswordCheck::Wrong);
 
     const QString unreadable[] = {
         "001titok",                                  // a plain stream
@@ -100,7 +97,7 @@ TEST(LoginCipher, PasswordStreamOfAnotherKeyOrUnreadable)
         stream + "$",                                // an extra field
     };
     for (const QString &s : unreadable) {
-        const PasswordResult r = verifyPassword("001", s, "titok");
+        const PasswordResult r = verifyPassword(1, s, "titok");
         EXPECT_EQ(r.check, PasswordCheck::Unreadable) << s.toStdString();
         EXPECT_FALSE(r.error.isEmpty());
     }
@@ -117,38 +114,40 @@ TEST(LoginCipher, RightsStreamRoundTripsAndStaysReadable)
     };
     for (const QByteArray &rights : cases) {
         SCOPED_TRACE(rights.left(20).toHex().toStdString());
-        const IoResult<QString> stream = makeRightsStream(kSecret, "007", rights);
+        const IoResult<QString> stream = makeRightsStream(kSecret, 7, 0, rights);
         ASSERT_TRUE(stream.ok()) << stream.error().toStdString();
         EXPECT_TRUE(QRegularExpression("^[ -~]+$").match(stream.value()).hasMatch());
-        const RightsResult r = openRightsStream(kSecret, "007", stream.value());
+        const RightsResult r = openRightsStream(kSecret, 7, 0, stream.value());
         EXPECT_EQ(r.check, RightsCheck::Ok);
         EXPECT_EQ(r.rights, rights);
     }
-    EXPECT_TRUE(makeRightsStream(kSecret, "007", "1101").value().startsWith("007   41101$1$"));
-    EXPECT_FALSE(makeRightsStream(kSecret, "007", QByteArray(10000, '1')).ok());
-    EXPECT_FALSE(makeRightsStream("", "007", "1101").ok());  // no secret: nothing to seal with
+    EXPECT_TRUE(makeRightsStream(kSecret, 7, 0, "1101").value().startsWith("007   41101$1$"));
+    EXPECT_FALSE(makeRightsStream(kSecret, 7, 0, QByteArray(10000, '1')).ok());
+    EXPECT_FALSE(makeRightsStream("", 7, 0, "1101").ok());  // no secret: nothing to seal with
 }
 
 TEST(LoginCipher, ChangedRightsStreamIsDetected)
 {
-    const QString stream = makeRightsStream(kSecret, "007", "0101").value();
+    const QString stream = makeRightsStream(kSecret, 7, 0, "0101").value();
     QString moreRights = stream;
     moreRights.replace("   40101", "   41111");
     QString longer = stream;
     longer.replace("   40101", "   501011");
     const struct {
         QByteArray secret;
-        QString key;
+        qint64 userid, prgid;
         QString stream;
     } cases[] = {
-        {kSecret, "007", moreRights},
-        {kSecret, "007", longer},
-        {"masik-telephely", "007", stream},  // sealed with another site secret
-        {kSecret, "008", stream},            // another user's stream
-        {kSecret, "008", QString(stream).replace(0, 3, "008")},
+        {kSecret, 7, 0, moreRights},
+        {kSecret, 7, 0, longer},
+        {"masik-telephely", 7, 0, stream},  // sealed with another site secret
+        {kSecret, 8, 0, stream},            // another user's stream
+        {kSecret, 8, 0, QString(stream).replace(0, 3, "008")},
+        {kSecret, 1007, 0, stream},         // the same key, another user
+        {kSecret, 7, 3, stream},            // the rights of another program
     };
     for (const auto &c : cases) {
-        const RightsResult r = openRightsStream(c.secret, c.key, c.stream);
+        const RightsResult r = openRightsStream(c.secret, c.userid, c.prgid, c.stream);
         EXPECT_EQ(r.check, RightsCheck::Tampered) << c.stream.toStdString();
         EXPECT_TRUE(r.rights.isEmpty());
     }
@@ -156,7 +155,7 @@ TEST(LoginCipher, ChangedRightsStreamIsDetected)
 
 TEST(LoginCipher, UnreadableRightsStreamSaysWhy)
 {
-    const QString stream = makeRightsStream(kSecret, "007", "0101").value();
+    const QString stream = makeRightsStream(kSecret, 7, 0, "0101").value();
     const struct {
         QByteArray secret;
         QString stream;
@@ -170,11 +169,11 @@ TEST(LoginCipher, UnreadableRightsStreamSaysWhy)
         {"", stream},                              // the secret is missing
     };
     for (const auto &c : cases) {
-        const RightsResult r = openRightsStream(c.secret, "007", c.stream);
+        const RightsResult r = openRightsStream(c.secret, 7, 0, c.stream);
         EXPECT_EQ(r.check, RightsCheck::Unreadable) << c.stream.toStdString();
         EXPECT_FALSE(r.error.isEmpty());
     }
-    const RightsResult empty = openRightsStream(kSecret, "007", "  ");
+    const RightsResult empty = openRightsStream(kSecret, 7, 0, "  ");
     EXPECT_EQ(empty.check, RightsCheck::Ok);  // an empty column: no rights
     EXPECT_TRUE(empty.rights.isEmpty());
 }
