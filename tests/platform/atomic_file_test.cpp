@@ -1,26 +1,18 @@
 #include "platform/atomic_file.h"
 
+#include "test_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 namespace tav {
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-int modeOf(const QString &path)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-}
+using test::modeOf;
+using test::readFile;
 
 // Only the named files: no temporary left behind.
 QStringList entries(const QTemporaryDir &dir)
@@ -39,7 +31,7 @@ TEST(AtomicFile, WritesNewAndReplacesExistingFiles)
     for (const auto &s : steps) {
         const IoStatus r = writeFileAtomically(path, s.bytes);
         ASSERT_TRUE(r.ok()) << r.error().toStdString();
-        EXPECT_EQ(readAll(path), s.bytes);
+        EXPECT_EQ(readFile(path), s.bytes);
         EXPECT_EQ(entries(dir), QStringList{"tav3.ini"});
     }
 }
@@ -64,8 +56,8 @@ TEST(AtomicFile, ReplacesASymlinkInsteadOfWritingThroughIt)
     const QString link = dir.filePath("link");
     ASSERT_TRUE(QFile::link(outside, link));
     ASSERT_TRUE(writeFileAtomically(link, "new").ok());
-    EXPECT_EQ(readAll(outside), "keep");
-    EXPECT_EQ(readAll(link), "new");
+    EXPECT_EQ(readFile(outside), "keep");
+    EXPECT_EQ(readFile(link), "new");
     EXPECT_FALSE(QFileInfo(link).isSymLink());
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/codepage.h"
 
+#include "test_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,18 +15,7 @@ namespace {
 
 QByteArray cp1250(const QString &s) { return toCodePage(s, CodePage::Cp1250); }
 
-void writeRaw(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readRaw(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using test::readFile;
 
 const QString kSample = QStringLiteral(
     "; written by hand\r\n"
@@ -209,22 +200,22 @@ TEST(IniFile, SaveReplacesTheFileOrLeavesItWhole)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("tav3.ini");
-    writeRaw(path, "[Defaults]\r\nSplash='YES'\r\n");
+    ASSERT_TRUE(test::writeFile(path, "[Defaults]\r\nSplash='YES'\r\n"));
 
     auto ini = IniFile::load(path);
     ASSERT_TRUE(ini.ok()) << ini.error().toStdString();
     ini.value().setValue("Defaults", "UserId", "Győző", IniQuoting::SingleQuotes);
     ASSERT_TRUE(ini.value().save(path).ok());
-    EXPECT_EQ(readRaw(path), cp1250(QStringLiteral("[Defaults]\r\nSplash='YES'\r\nUserId='Győző'\r\n")));
+    EXPECT_EQ(readFile(path), cp1250(QStringLiteral("[Defaults]\r\nSplash='YES'\r\nUserId='Győző'\r\n")));
     EXPECT_EQ(readProfileString(path, "Defaults", "UserId"), QStringLiteral("Győző"));
 
     // A letter 1250 lacks: refused with a message, the file as it was.
-    const QByteArray saved = readRaw(path);
+    const QByteArray saved = readFile(path);
     ini.value().setValue("Defaults", "BackGround", QStringLiteral("képek/日本.jpg"));
     const IoStatus r = ini.value().save(path);
     EXPECT_FALSE(r.ok());
     EXPECT_TRUE(r.error().contains(path)) << r.error().toStdString();
-    EXPECT_EQ(readRaw(path), saved);
+    EXPECT_EQ(readFile(path), saved);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"tav3.ini"});
 }
 
@@ -232,7 +223,7 @@ TEST(IniFile, ReadProfileStringGivesTheDefaultForMissingFileSectionOrKey)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("tav3.ini");
-    writeRaw(path, "[Other]\r\nSplash='NO'\r\n[Defaults]\r\nServer=demo\r\n");
+    ASSERT_TRUE(test::writeFile(path, "[Other]\r\nSplash='NO'\r\n[Defaults]\r\nServer=demo\r\n"));
     struct Case {
         QString path;
         const char *key;

@@ -2,6 +2,8 @@
 
 #include "platform/file_paths.h"
 
+#include "test_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -35,24 +37,13 @@ QByteArray rawZip(const QString &folder, const QList<RawEntry> &entries)
                                          e.unixMode << 16);
     }
     EXPECT_EQ(zip_close(zip), 0);
-    QFile f(QFile::decodeName(path));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray bytes = f.readAll();
-    f.remove();
+    const QByteArray bytes = test::readFile(QFile::decodeName(path));
+    QFile::remove(QFile::decodeName(path));
     return bytes;
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-int modeOf(const QString &path)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
-}
+using test::modeOf;
+using test::readFile;
 
 QStringList tree(const QString &folder)
 {
@@ -86,9 +77,10 @@ TEST(SafeZip, CreatedArchiveListsAndExtractsWithModesAndTimes)
 
     const auto list = listZip(zip.value());
     ASSERT_TRUE(list.ok()) << list.error().toStdString();
-    ASSERT_EQ(list.value().size(), 3);
-    for (qsizetype i = 0; i < 3; ++i) {
-        const ZipInput &in = sampleInputs()[i];
+    const QList<ZipInput> inputs = sampleInputs();
+    ASSERT_EQ(list.value().size(), inputs.size());
+    for (qsizetype i = 0; i < inputs.size(); ++i) {
+        const ZipInput &in = inputs[i];
         const ZipEntry &e = list.value()[i];
         EXPECT_EQ(e.name, in.name);
         EXPECT_EQ(e.size, in.bytes.size());
@@ -100,9 +92,9 @@ TEST(SafeZip, CreatedArchiveListsAndExtractsWithModesAndTimes)
     const auto written = extractZip(zip.value(), target);
     ASSERT_TRUE(written.ok()) << written.error().toStdString();
     EXPECT_EQ(written.value().size(), 3);
-    for (const ZipInput &in : sampleInputs()) {
+    for (const ZipInput &in : inputs) {
         const QString path = target + "/" + in.name;
-        EXPECT_EQ(readAll(path), in.bytes) << in.name.toStdString();
+        EXPECT_EQ(readFile(path), in.bytes) << in.name.toStdString();
         EXPECT_EQ(modeOf(path), in.executable ? 0755 : 0644) << in.name.toStdString();
         EXPECT_EQ(fileModified(path), in.modified) << in.name.toStdString();
     }
@@ -112,15 +104,12 @@ TEST(SafeZip, CreatedArchiveListsAndExtractsWithModesAndTimes)
 TEST(SafeZip, ExtractOverwritesAndCanForceTheRunBit)
 {
     QTemporaryDir dir;
-    QFile old(dir.filePath("TAV_DN.EXE"));
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("old version");
-    old.close();
+    ASSERT_TRUE(test::writeFile(dir.filePath("TAV_DN.EXE"), "old version"));
     // Packed on Windows: no Unix mode, so no run bit of its own.
     const QByteArray zip = rawZip(dir.path(), {{"TAV_DN.EXE", "new version"}, {"readme.txt", "r"}});
     const auto r = extractZip(zip, dir.path(), {.forceExecutable = {"tav_dn.exe"}});
     ASSERT_TRUE(r.ok()) << r.error().toStdString();
-    EXPECT_EQ(readAll(dir.filePath("TAV_DN.EXE")), "new version");
+    EXPECT_EQ(readFile(dir.filePath("TAV_DN.EXE")), "new version");
     EXPECT_EQ(modeOf(dir.filePath("TAV_DN.EXE")), 0755);
     EXPECT_EQ(modeOf(dir.filePath("readme.txt")), 0644);
 }
@@ -216,7 +205,7 @@ TEST(SafeZip, WorksOnArchiveFiles)
     EXPECT_EQ(list.value().size(), 3);
     const auto r = extractZipFile(path, dir.filePath("frissit"));
     ASSERT_TRUE(r.ok()) << r.error().toStdString();
-    EXPECT_EQ(readAll(dir.filePath("frissit/tav_dn.exe")), sampleInputs()[0].bytes);
+    EXPECT_EQ(readFile(dir.filePath("frissit/tav_dn.exe")), sampleInputs()[0].bytes);
 
     const auto missing = listZipFile(dir.filePath("nincs.zip"));
     EXPECT_FALSE(missing.ok());
@@ -227,10 +216,7 @@ TEST(SafeZip, PacksAFileWithItsTimeAndRunBit)
 {
     QTemporaryDir dir;
     const QString exe = dir.filePath("modul.exe");
-    QFile f(exe);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("program");
-    f.close();
+    ASSERT_TRUE(test::writeFile(exe, "program"));
     ::chmod(QFile::encodeName(exe).constData(), 0755);
     ASSERT_TRUE(setFileModified(exe, kStamp).ok());
 
