@@ -1,0 +1,26 @@
+// tav_make_demo <folder>: makes a demo working folder that runs the system
+// on the embedded SQLite database.
+
+#include "db/demo_folder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream err(stderr);
+    const QStringList args = app.arguments();
+    if (args.size() != 2) {
+        err << "Használat: tav_make_demo <mappa>\n";
+        return 2;
+    }
+    const tav::IoStatus st = tav::db::makeDemoFolder(args[1]);
+    if (!st) {
+        err << st.error() << '\n';
+        return 1;
+    }
+    QTextStream(stdout) << "A bemutató munkakönyvtár kész: " << QDir(args[1]).absolutePath() << '\n';
+    return 0;
+}

@@ -1,0 +1,74 @@
+-- Demo rows: enough for a new user to log in and look around.
+
+-- The register first, so that the rows below stamp it.
+insert into tablak (tablanev) values
+    ('TLT'), ('MLT'), ('HOTKEYS'), ('CEG'), ('VAROSOK'), ('UTCAK'), ('EVEK'), ('EBRIPORT'), ('URIPORT'), ('EBDOCOK');
+
+insert into ugroup (ugroupid, ugroupnev) values (1, 'Fejlesztő'), (2, 'Rendszergazda'), (3, 'Adminisztrátor');
+
+insert into szemely (szemelyid, szeneve, szuletett, nevnapnap, nevnapho) values
+    (1, 'Gazda Béla', '1970-03-14', 9, 2),
+    (2, 'Minta Márta', '1985-11-02', 29, 7);
+
+-- The administrator is user 1 (rights checks pass over user 1). The enciphered
+-- password and rights streams are written when the login's cipher is set up.
+insert into users (userid, usernev, password, stepin, szemelyid, ugroupid) values
+    (1, 'Gazda Béla', null, 'I', 1, 1),
+    (2, 'Minta Márta', null, 'I', 2, 3);
+
+insert into jog_prg (userid, prgid, statusz, jogok) values
+    (1, 0, 'E', null),
+    (2, 0, 'E', null);
+
+insert into ceg (cegid, cegnev, cim, adoszam) values (1, 'FOLYÁR Kft', '1011 Budapest, Fő utca 1.', '12345678-2-41');
+
+-- One booking year, with its fourteen periods (0 opening, 1-12 months, 13 closing).
+insert into evek (evekid, ev, zarval, cretime, creuser) values (1, '2026', 0, '2026-01-01 08:00:00', 1);
+insert into kidoszak (konyvev, ho, tol, ig, zart) values
+    (1, 0, '2026-01-01', '2026-01-01', 'N'),
+    (1, 1, '2026-01-01', '2026-01-31', 'N'),
+    (1, 2, '2026-02-01', '2026-02-28', 'N'),
+    (1, 3, '2026-03-01', '2026-03-31', 'N'),
+    (1, 4, '2026-04-01', '2026-04-30', 'N'),
+    (1, 5, '2026-05-01', '2026-05-31', 'N'),
+    (1, 6, '2026-06-01', '2026-06-30', 'N'),
+    (1, 7, '2026-07-01', '2026-07-31', 'N'),
+    (1, 8, '2026-08-01', '2026-08-31', 'N'),
+    (1, 9, '2026-09-01', '2026-09-30', 'N'),
+    (1, 10, '2026-10-01', '2026-10-31', 'N'),
+    (1, 11, '2026-11-01', '2026-11-30', 'N'),
+    (1, 12, '2026-12-01', '2026-12-31', 'N'),
+    (1, 13, '2026-12-31', '2026-12-31', 'N');
+
+-- Setting 9: the user's current booking year; setting 82: the server folder
+-- that receives database backups.
+insert into usetup (setupid, setupnev, ertekdef, setuptip, setupprg) values
+    (9, 'Aktuális könyvelési év', '2026', 'C', 0);
+insert into usetupert (userid, setupid, ertek) values (1, 9, '2026'), (2, 9, '2026');
+insert into setup (setupid, setupnev, ertek, setuptip, setupprg) values
+    (82, 'Adatbázis mentések könyvtára a szerveren', 'Mentes\', 'C', 0);
+
+-- Default colours (user 0): RGB values as the runtime's colour numbers.
+insert into szinek (userid, readb, writeb, readf, writef, activeb, activef, fontsize, fontname) values
+    (0, 15790320, 16777215, 0, 0, 8454143, 0, 10, 'Arial');
+
+insert into orszag (orszagid, orszagnev, abevkod, irszpict) values (1, 'Magyarország', 'HU', '9999');
+
+insert into varosok (varosid, varosnev, varosirsz, kerulet, orszagid) values
+    (1, 'Budapest', '1011', 'I.', 1),
+    (2, 'Debrecen', '4024', '', 1),
+    (3, 'Szeged', '6720', '', 1),
+    (4, 'Pécs', '7621', '', 1),
+    (5, 'Győr', '9021', '', 1);
+
+insert into utcak (utcaid, utcanev, varosid) values
+    (1, 'Fő utca', 1),
+    (2, 'Piac utca', 2),
+    (3, 'Kárász utca', 3),
+    (4, 'Király utca', 4),
+    (5, 'Baross Gábor utca', 5);
+
+-- Keys every data-entry form knows.
+insert into hotkeys (strunev, meoszlop, meprogram, mehotkey, mehotkey2, mehotkey3, mehotkey4) values
+    ('_DEFAULT', 'Új sor', 'uj', -8, 'U', '', 'F9'),
+    ('_DEFAULT', 'Keresés', 'keres', -3, 'K', '', 'F4');

@@ -1,0 +1,30 @@
+#pragma once
+// The demo working folder: everything a new user needs to run the system with
+// no server. The folder gets tav3.ini (start-up keys), odbc.ini (the data
+// source of the demo database), Common/ and Images/, and tavirka.db built
+// from the demo schema and rows compiled into the program.
+//
+// Making it again is harmless: a database and a tav3.ini already there are
+// left as they are (they may hold the user's work and choices); odbc.ini is
+// written anew, since it only says where the folder is; missing pieces are
+// made.
+
+#include "platform/io_result.h"
+
+#include <QString>
+
+namespace tav::db {
+
+//! The data-source name of the demo database.
+inline constexpr const char *kDemoDataSource = "tavirka";
+//! The database file's name in the working folder.
+inline constexpr const char *kDemoDatabaseFile = "tavirka.db";
+
+//! Builds or completes the demo working folder `folder` (made when missing).
+IoStatus makeDemoFolder(const QString &folder);
+
+//! The SQL the demo database is made of: the schema, then the rows.
+QString demoSchemaSql();
+QString demoDataSql();
+
+}  // namespace tav::db
