@@ -49,6 +49,12 @@ Status parseMarkers(const QString &sql, MarkedStatement &out)
 {
     out = {};
     for (const Segment &seg : splitSql(sql)) {
+        if (seg.kind == SegmentKind::Comment) {
+            // Drivers count a '?' in a comment as a parameter, so comments
+            // are not sent (the line end after a line comment stays).
+            out.text += QLatin1Char(' ');
+            continue;
+        }
         if (seg.kind != SegmentKind::Code) {
             out.text += QStringView(sql).mid(seg.begin, seg.end - seg.begin);
             continue;

@@ -55,7 +55,8 @@ public:
     std::optional<Value> lookup(const MarkerRef &) const override { return std::nullopt; }
 };
 
-//! Statement text with its markers replaced by '?', and the markers in order.
+//! Statement text as sent: markers replaced by '?', comments by a blank;
+//! and the markers in order.
 struct MarkedStatement {
     QString text;
     QList<MarkerRef> markers;

@@ -21,8 +21,8 @@ TEST(Markers, FoundOnlyInCode)
         {"where a=?ujkód", "where a=?", {"ujkód"}},
         {"where a='it''s ?x' and b=?b", "where a='it''s ?x' and b=?", {"b"}},
         {"select \"odd?col\", [a?b] from t where c=?c", "select \"odd?col\", [a?b] from t where c=?", {"c"}},
-        {"select 1 -- ?nope\n, ?yes", "select 1 -- ?nope\n, ?", {"yes"}},
-        {"select /* ?nope */ ?yes", "select /* ?nope */ ?", {"yes"}},
+        {"select 1 -- ?nope\n, ?yes", "select 1  \n, ?", {"yes"}},
+        {"select /* ?nope */ ?yes", "select   ?", {"yes"}},
         {"where a = ?t.", "where a = ?.", {"t"}},
         {"select 'unterminated ?x", "select 'unterminated ?x", {}},
     };
