@@ -1,8 +1,14 @@
 #include "foundation/utility.h"
 
+#include "platform/file_paths.h"
 #include "platform/ini_file.h"
+#include "platform/mem_file.h"
+#include "platform/process_launcher.h"
 #include "platform/public_variables.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QThread>
 #include <array>
 
@@ -60,10 +66,48 @@ QString txt_sor_be(const QString &mit, const QString &honnan)
     return text::rtrim(readProfileString(honnan, QStringLiteral("Defaults"), mit));
 }
 
+bool printvezbe()
+{
+    return printvezbe(QDir::currentPath(), QCoreApplication::applicationDirPath());
+}
+
+bool printvezbe(const QString &workingFolder, const QString &programFolder)
+{
+    const QString name = QStringLiteral("printers.mem");
+    QString path = resolvePath(workingFolder, name);
+    if (!QFileInfo::exists(path))
+        path = resolvePath(programFolder, name);
+    if (!QFileInfo::exists(path)) {
+        messagebox2(QStringLiteral("Nem találom a printervezérlő filet!"));
+        return false;
+    }
+    const QString condensed = QStringLiteral("tc_condensed");
+    const QString noncondensed = QStringLiteral("tc_noncondensed");
+    const IoResult<MemVariables> read = readMemFile(path, {condensed, noncondensed});
+    if (!read) {
+        messagebox2(read.error());
+        return false;
+    }
+    PublicVariables &pv = publicVariables();
+    for (const MemVariable &v : read.value()) {
+        const QString text = v.value.text();
+        if (v.name.compare(condensed, Qt::CaseInsensitive) == 0)
+            pv.tc_condensed = text;
+        else
+            pv.tc_noncondensed = text;
+    }
+    return true;
+}
+
 void ASleep(int limsecs)
 {
     if (limsecs > 0)
         QThread::msleep(static_cast<unsigned long>(limsecs));
+}
+
+QString AssocExe(const QString &pcfile)
+{
+    return associatedProgram(pcfile);
 }
 
 QString month_name(int i)

@@ -26,8 +26,19 @@ bool jogos(const QString &menukod);
 // right-trimmed; '' when the file or the key is missing.
 QString txt_sor_be(const QString &mit, const QString &honnan);
 
+// Loads the printer control strings `tc_condensed` and `tc_noncondensed`
+// from printers.mem of the working folder, else of the program's folder.
+// Nothing else of the file is taken: it is written outside the system. False,
+// after a message, when neither folder has it or it cannot be read; the
+// strings then stay as they were.
+bool printvezbe();
+bool printvezbe(const QString &workingFolder, const QString &programFolder);
+
 // Pauses the user-interface thread for `limsecs` milliseconds.
 void ASleep(int limsecs);
+
+// Full path of the program that opens `pcfile`; '' when there is none.
+QString AssocExe(const QString &pcfile);
 
 // "Január" .. "December" for 1 .. 12; '' outside.
 QString month_name(int i);

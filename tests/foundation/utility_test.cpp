@@ -1,8 +1,10 @@
 #include "foundation/utility.h"
 
+#include "platform/mem_file.h"
 #include "platform/public_variables.h"
 #include "platform/scripted_ui_host.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -134,6 +136,78 @@ TEST(LeadingNumber, ReadsTheNumberATextStartsWith)
     };
     for (const Case &c : cases)
         EXPECT_EQ(leadingNumber(QString::fromLatin1(c.text)), *Decimal::parse(QString::fromLatin1(c.number))) << c.text;
+}
+
+}  // namespace
+
+namespace {
+
+class Printvezbe : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(work()));
+        ASSERT_TRUE(QDir().mkpath(program()));
+        PublicVariables &pv = publicVariables();
+        pv.tc_condensed.reset();
+        pv.tc_noncondensed.reset();
+        pv.fkodjog = QStringLiteral("0000");
+    }
+    void TearDown() override { publicVariables().fkodjog.clear(); }
+    QString work() const { return dir_.filePath(QStringLiteral("munka")); }
+    QString program() const { return dir_.filePath(QStringLiteral("program")); }
+    static void write(const QString &folder, const MemVariables &variables)
+    {
+        ASSERT_TRUE(writeMemFile(QDir(folder).filePath(QStringLiteral("printers.mem")), variables).ok());
+    }
+
+    QTemporaryDir dir_;
+    ScriptedUiHost host_;
+    ScopedUiHost scoped_{host_};
+};
+
+const MemVariables kControls = {
+    {QStringLiteral("TC_CONDENSED"), Value::character(QStringLiteral("\x1b\x0f"))},
+    {QStringLiteral("TC_NONCONDENSED"), Value::character(QStringLiteral("\x1b\x12"))},
+};
+
+TEST_F(Printvezbe, FallsBackToTheProgramFolder)
+{
+    write(program(), kControls);
+    EXPECT_TRUE(printvezbe(work(), program()));
+    EXPECT_EQ(publicVariables().tc_condensed, QStringLiteral("\x1b\x0f"));
+    EXPECT_EQ(publicVariables().tc_noncondensed, QStringLiteral("\x1b\x12"));
+    EXPECT_TRUE(host_.calls().isEmpty());
+}
+
+TEST_F(Printvezbe, WorkingFolderComesFirstAndOnlyTheControlStringsAreTaken)
+{
+    MemVariables planted = kControls;
+    planted[0].value = Value::character(QStringLiteral("munka"));
+    planted.append({QStringLiteral("FKODJOG"), Value::character(QStringLiteral("1111"))});
+    planted.append({QStringLiteral("USERIDM"), Value::number(1)});
+    write(work(), planted);
+    write(program(), kControls);
+    EXPECT_TRUE(printvezbe(work(), program()));
+    EXPECT_EQ(publicVariables().tc_condensed, QStringLiteral("munka"));
+    EXPECT_EQ(publicVariables().fkodjog, QStringLiteral("0000"));
+    EXPECT_EQ(publicVariables().useridm, 0);
+}
+
+TEST_F(Printvezbe, MissingOrDamagedFileIsReported)
+{
+    EXPECT_FALSE(printvezbe(work(), program()));
+    EXPECT_EQ(host_.messages(), QStringList{QStringLiteral("Nem találom a printervezérlő filet!")});
+    EXPECT_EQ(host_.calls()[0].style, 48);
+
+    QFile damaged(QDir(work()).filePath(QStringLiteral("printers.mem")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("TC_CONDENS");
+    damaged.close();
+    host_.clear();
+    EXPECT_FALSE(printvezbe(work(), program()));
+    EXPECT_EQ(host_.calls(Kind::MessageBox).size(), 1);
+    EXPECT_FALSE(publicVariables().tc_condensed.has_value());
 }
 
 }  // namespace
