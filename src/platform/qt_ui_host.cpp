@@ -143,12 +143,17 @@ public:
         QObject::connect(&noticeTimer, &QTimer::timeout, this, [this] { closeNotice(); });
     }
 
+    // A waiting notice also keeps the key press that follows the shortcut
+    // check it closed at, so that no shortcut runs inside its loop.
+    bool swallowKeyPress = false;
+
     void closeNotice()
     {
         if (!notice)
             return;
         noticeTimer.stop();
-        qApp->removeEventFilter(this);
+        if (!swallowKeyPress)
+            qApp->removeEventFilter(this);
         closeTextWindow(notice);
         if (noticeLoop)
             noticeLoop->quit();
@@ -156,7 +161,26 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        switch (event->type()) {
+        const QEvent::Type type = event->type();
+        if (swallowKeyPress && type == QEvent::ShortcutOverride) {
+            event->accept();  // the same key checked again (a key press sent by code is)
+            return true;
+        }
+        if (swallowKeyPress && type == QEvent::KeyPress) {
+            swallowKeyPress = false;
+            qApp->removeEventFilter(this);
+            return true;
+        }
+        if (!notice)
+            return QObject::eventFilter(watched, event);
+        switch (type) {
+        case QEvent::ShortcutOverride:
+            if (noticeSwallowsInput) {
+                event->accept();  // the key is ours: no shortcut
+                swallowKeyPress = true;
+            }
+            closeNotice();
+            return noticeSwallowsInput;
         case QEvent::KeyPress:
         case QEvent::MouseButtonPress:
         case QEvent::NonClientAreaMouseButtonPress: {
@@ -211,6 +235,7 @@ void QtUiHost::notice(const QString &text, double timeoutSeconds, NoticeMode mod
     d->notice->move(anchor.right() - d->notice->width() - 8, anchor.top() + 8);
     d->notice->show();
     d->noticeSwallowsInput = mode == NoticeMode::Wait;
+    d->swallowKeyPress = false;
     qApp->installEventFilter(d.get());
     if (timeoutSeconds > 0)
         d->noticeTimer.start(static_cast<int>(std::lround(timeoutSeconds * 1000)));

@@ -11,9 +11,15 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+// Qt's own: the shortcut check that the window system runs before it
+// delivers a key press (what QTest uses to type keys).
+bool qt_sendShortcutOverrideEvent(QObject *o, ulong timestamp, int k, Qt::KeyboardModifiers mods, const QString &text,
+                                  bool autorep, ushort count);
 
 namespace tav {
 namespace {
@@ -246,6 +252,42 @@ TEST_F(QtUiHostTest, NoticeClosesAtAKeyOrAClick)
         EXPECT_EQ(host.noticeWidget(), nullptr);
         EXPECT_EQ(edit.text(), c.textAfter);
     }
+}
+
+// A key as the window system delivers it, shortcut check first: a waiting
+// notice keeps it from the shortcut too.
+TEST_F(QtUiHostTest, WaitingNoticeKeepsAShortcutKeyFromRunning)
+{
+    QLineEdit edit;
+    int saves = 0;
+    QShortcut shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), &edit);
+    QObject::connect(&shortcut, &QShortcut::activated, [&] { ++saves; });
+    edit.show();
+    QApplication::setActiveWindow(&edit);
+    edit.setFocus();
+    ASSERT_TRUE(test::processEventsUntil([&] { return edit.hasFocus(); }));
+    auto pressCtrlS = [&] {
+        QApplication::setActiveWindow(&edit);  // the offscreen platform activates the notice
+        if (qt_sendShortcutOverrideEvent(&edit, 0, Qt::Key_S, Qt::ControlModifier, "", false, 1))
+            return;  // a shortcut took the key
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier);
+        QApplication::sendEvent(&edit, &press);
+    };
+    pressCtrlS();
+    ASSERT_EQ(saves, 1);  // the shortcut works without a notice
+
+    QTimer::singleShot(0, &edit, pressCtrlS);
+    host.notice("Kérem, várjon!", 0, NoticeMode::Wait);
+    EXPECT_EQ(host.noticeWidget(), nullptr);
+    EXPECT_EQ(saves, 1);
+
+    host.notice("Kérem, várjon!", 0, NoticeMode::NoWait);
+    pressCtrlS();
+    EXPECT_EQ(host.noticeWidget(), nullptr);
+    EXPECT_EQ(saves, 2);
+
+    pressCtrlS();  // nothing left over that eats keys
+    EXPECT_EQ(saves, 3);
 }
 
 TEST_F(QtUiHostTest, ANewNoticeReplacesTheOpenOneAndClearRemovesIt)
