@@ -1,0 +1,109 @@
+#include "platform/expr_scope.h"
+
+#include <atomic>
+
+namespace tav {
+
+namespace {
+// Generations are unique across scopes, so a binding cached for one scope is
+// never taken for another that happens to live at the same address.
+std::uint64_t nextGeneration()
+{
+    static std::atomic<std::uint64_t> counter{0};
+    return ++counter;
+}
+}  // namespace
+
+QString ExprRowSource::setFieldValue(int, const Value &)
+{
+    return QStringLiteral("A mező nem írható.");
+}
+
+std::optional<Value> VariableStore::get(const QString &foldedName) const
+{
+    const auto it = values_.constFind(foldedName);
+    if (it == values_.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+bool VariableStore::assign(const QString &foldedName, const Value &value, QString &)
+{
+    const auto it = values_.find(foldedName);
+    if (it == values_.end())
+        return false;
+    *it = value;
+    return true;
+}
+
+void VariableStore::set(const QString &name, const Value &value)
+{
+    values_.insert(foldName(name), value);
+}
+
+bool VariableStore::contains(const QString &name) const
+{
+    return values_.contains(foldName(name));
+}
+
+ExprScope::ExprScope() : generation_(nextGeneration()) {}
+
+void ExprScope::touch()
+{
+    generation_ = nextGeneration();
+}
+
+void ExprScope::setCurrent(ExprRowSource *row)
+{
+    current_ = row;
+    touch();
+}
+
+void ExprScope::setAlias(const QString &alias, ExprRowSource *row)
+{
+    if (row)
+        aliases_.insert(foldName(alias), row);
+    else
+        aliases_.remove(foldName(alias));
+    touch();
+}
+
+void ExprScope::setLocals(VariableStore *vars) { locals_ = vars; }
+void ExprScope::setFormVariables(ExprVariables *vars) { form_ = vars; }
+void ExprScope::setPublics(ExprVariables *vars) { publics_ = vars; }
+void ExprScope::setThisForm(PropertyObject *form) { thisForm_ = form; }
+void ExprScope::setThis(PropertyObject *object) { this_ = object; }
+void ExprScope::setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
+
+QDateTime ExprScope::now() const
+{
+    return clock_ ? clock_() : QDateTime::currentDateTime();
+}
+
+std::optional<Value> ExprScope::variable(const QString &foldedName) const
+{
+    for (const ExprVariables *vars : {static_cast<const ExprVariables *>(locals_), form_, publics_}) {
+        if (!vars)
+            continue;
+        if (auto v = vars->get(foldedName))
+            return v;
+    }
+    return std::nullopt;
+}
+
+QString ExprScope::assignVariable(const QString &foldedName, const Value &value)
+{
+    QString error;
+    for (ExprVariables *vars : {static_cast<ExprVariables *>(locals_), form_, publics_}) {
+        if (vars && vars->assign(foldedName, value, error))
+            return QString();
+        if (!error.isEmpty())
+            return error;
+    }
+    if (!locals_)
+        return QStringLiteral("Nem létező változó: %1").arg(foldedName);
+    locals_->set(foldedName, value);
+    return QString();
+}
+
+}  // namespace tav
