@@ -21,11 +21,6 @@ QString fixedText(const Value &number, int decimals)
     return expr::decimalOf(number).rounded(decimals).toString(decimals);
 }
 
-bool isNegative(const Value &number)
-{
-    return number.type() == Type::Float ? number.toDouble() < 0 : expr::decimalOf(number).isNegative();
-}
-
 bool isZero(const Value &number)
 {
     return number.type() == Type::Float ? number.toDouble() == 0 : expr::decimalOf(number).isZero();
@@ -148,7 +143,7 @@ Value readNumber(const QString &text)
         return Value::number(0);
     const QString literal = text.mid(start, i - start);
     const auto d = Decimal::parse(literal);
-    if (d && std::fabs(d->toDouble()) < 1e20)
+    if (d && expr::isExactRange(*d))
         return Value::number(*d);
     return Value::floating(literal.toDouble());
 }

@@ -3,15 +3,16 @@
 
 #include "platform/expr_builtins.h"
 
+#include "platform/clock.h"
 #include "platform/expr_ops.h"
 
 namespace tav::expr {
 
 namespace {
 
-QDateTime nowToSecond(FunctionContext &fc)
+QDateTime nowToSecond()
 {
-    QDateTime now = fc.scope().now();
+    QDateTime now = Clock::now();
     now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
     return now;
 }
@@ -60,7 +61,7 @@ std::optional<DateTime> dateTimeArg(FunctionContext &fc, Args a, std::size_t i)
 Value fnDate(FunctionContext &fc, Args a)
 {
     if (a.empty())
-        return Value::date(Date(fc.scope().now().date()));
+        return Value::date(Date(Clock::now().date()));
     if (a.size() != 3) {
         fc.fail(QStringLiteral("a DATE() argumentum nélkül vagy évvel, hónappal, nappal hívható"));
         return Value();
@@ -74,7 +75,7 @@ Value fnDate(FunctionContext &fc, Args a)
 Value fnDateTime(FunctionContext &fc, Args a)
 {
     if (a.empty())
-        return Value::dateTime(DateTime(nowToSecond(fc)));
+        return Value::dateTime(DateTime(nowToSecond()));
     if (a.size() < 3) {
         fc.fail(QStringLiteral("a DATETIME() argumentum nélkül vagy legalább évvel, hónappal, nappal hívható"));
         return Value();
@@ -99,9 +100,9 @@ Value fnDateTime(FunctionContext &fc, Args a)
     return Value::dateTime(DateTime::fromParts(Date(*d), t.msecsSinceStartOfDay()));
 }
 
-Value fnTime(FunctionContext &fc, Args)
+Value fnTime(FunctionContext &, Args)
 {
-    return Value::character(nowToSecond(fc).time().toString(u"hh:mm:ss"));
+    return Value::character(nowToSecond().time().toString(u"hh:mm:ss"));
 }
 
 Value fnCtod(FunctionContext &fc, Args a)

@@ -3,6 +3,8 @@
 
 #include "platform/expr_builtins.h"
 
+#include "platform/expr_ops.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -192,7 +194,7 @@ Value fnStrTran(FunctionContext &fc, Args a)
         from = hit + find->size();
         ++replaced;
     }
-    return textResult(fc, out.size() + s->size() - from, [&] { return out + QStringView(*s).mid(from); });
+    return textResult(fc, out.size() + s->size() - from, [&] { return out + s->mid(from); });
 }
 
 Value fnChrTran(FunctionContext &fc, Args a)

@@ -1,5 +1,7 @@
 #include "platform/expr_lexer.h"
 
+#include "platform/expr_ops.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -11,14 +13,11 @@ namespace {
 bool isNameStart(QChar c) { return c.isLetter() || c == u'_'; }
 bool isNamePart(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 
-// Numbers above this magnitude are kept as floating point: exact decimals
-// must stay where aligning scales cannot overflow.
-constexpr double kExactLimit = 1e20;
-
+// Numbers beyond the exact range are kept as floating point.
 Value numberValue(const QString &literal, bool floating)
 {
     if (!floating) {
-        if (const auto d = Decimal::parse(literal); d && std::fabs(d->toDouble()) < kExactLimit)
+        if (const auto d = Decimal::parse(literal); d && expr::isExactRange(*d))
             return Value::number(*d);
     }
     return Value::floating(literal.toDouble());

@@ -28,11 +28,6 @@ Int128 pow10(int n)
     return table[std::size_t(std::clamp(n, 0, 38))];
 }
 
-bool inExactRange(const Decimal &d)
-{
-    const Int128 u = d.units() < 0 ? -d.units() : d.units();
-    return d.scale() >= 0 && d.scale() <= Decimal::kMaxScale && u < pow10(kExactDigits + d.scale());
-}
 
 // Drops trailing zero decimals down to `minScale`.
 Decimal trimScale(Decimal d, int minScale)
@@ -110,7 +105,7 @@ bool exactMultiply(const Decimal &a, const Decimal &b, Decimal &out)
     out = Decimal::fromUnits(product, scale);
     if (scale > Decimal::kMaxScale)
         out = out.rounded(Decimal::kMaxScale);
-    return inExactRange(out);
+    return isExactRange(out);
 }
 
 bool exactDivide(const Decimal &a, const Decimal &b, Decimal &out)
@@ -123,7 +118,7 @@ bool exactDivide(const Decimal &a, const Decimal &b, Decimal &out)
         if (shift >= 0 && __builtin_mul_overflow(a.units(), pow10(std::min(shift, 38)), &scaled))
             continue;
         out = trimScale(Decimal::divide(a, b, scale), std::max(a.scale(), b.scale()));
-        return inExactRange(out);
+        return isExactRange(out);
     }
     return false;
 }
@@ -159,7 +154,7 @@ Value arithmetic(BinaryOp op, const Value &a, const Value &b, QString &error)
         }
     }
     const Decimal x = decimalOf(a), y = decimalOf(b);
-    if (!inExactRange(x) || !inExactRange(y)) {
+    if (!isExactRange(x) || !isExactRange(y)) {
         error = overflowError();
         return Value();
     }
@@ -335,6 +330,12 @@ Value comparison(BinaryOp op, const Value &a, const Value &b, QString &error)
 
 }  // namespace
 
+bool isExactRange(const Decimal &d)
+{
+    const Int128 u = d.units() < 0 ? -d.units() : d.units();
+    return d.scale() >= 0 && d.scale() <= Decimal::kMaxScale && u < pow10(kExactDigits + d.scale());
+}
+
 QString dateRangeError()
 {
     return QStringLiteral("a dátum kívül esik a megengedett tartományon");
@@ -372,7 +373,7 @@ bool isWhole(const Value &v)
 
 Value checkedNumber(const Decimal &d, QString &error)
 {
-    if (!inExactRange(d)) {
+    if (!isExactRange(d)) {
         error = overflowError();
         return Value();
     }
@@ -422,7 +423,7 @@ Ordering order(const Value &a, const Value &b, QString &error)
         return c < 0 ? Ordering::Less : c > 0 ? Ordering::Greater : Ordering::Equal;
     }
     case Kind::Number:
-        if (a.type() == Type::Float || b.type() == Type::Float || !inExactRange(decimalOf(a)) || !inExactRange(decimalOf(b)))
+        if (a.type() == Type::Float || b.type() == Type::Float || !isExactRange(decimalOf(a)) || !isExactRange(decimalOf(b)))
             return orderOf(a.toDouble(), b.toDouble());
         return orderOf(decimalOf(a), decimalOf(b));
     case Kind::Time: return orderOf(timeOf(a), timeOf(b));

@@ -31,6 +31,8 @@ bool looseEquals(const Value &a, const Value &b, QString &error);
 Decimal decimalOf(const Value &v);
 // True when the value is an integral number (any numeric type).
 bool isWhole(const Value &v);
+// True when the decimal is in the range kept exact (20 whole digits).
+bool isExactRange(const Decimal &d);
 // Checks that a decimal result stays in the exact range; error otherwise.
 Value checkedNumber(const Decimal &d, QString &error);
 // A floating result, with an error for infinity and NaN.

@@ -127,9 +127,6 @@ private:
 
     NodePtr logicalLevel(TokenKind kind, NodePtr (Parser::*next)(), bool isAnd)
     {
-        Nesting guard(*this);
-        if (nesting_ > kMaxNesting)
-            return fail(peek().pos, QStringLiteral("túl mély beágyazás"));
         NodePtr left = (this->*next)();
         while (left && at(kind)) {
             const int pos = take().pos;
@@ -223,6 +220,9 @@ private:
             ++pos_;
             return std::make_unique<LiteralNode>(t.pos, Value());
         case TokenKind::LParen: {
+            Nesting guard(*this);
+            if (nesting_ > kMaxNesting)
+                return fail(t.pos, QStringLiteral("túl mély beágyazás"));
             ++pos_;
             NodePtr inner = parseOr();
             if (!inner || !expect(TokenKind::RParen, QStringLiteral("')'")))
@@ -239,6 +239,11 @@ private:
 
     bool parseArguments(std::vector<NodePtr> &args)
     {
+        Nesting guard(*this);
+        if (nesting_ > kMaxNesting) {
+            fail(peek().pos, QStringLiteral("túl mély beágyazás"));
+            return false;
+        }
         if (!expect(TokenKind::LParen, QStringLiteral("'('")))
             return false;
         if (at(TokenKind::RParen)) {

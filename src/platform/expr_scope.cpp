@@ -46,7 +46,11 @@ bool VariableStore::contains(const QString &name) const
     return values_.contains(foldName(name));
 }
 
-ExprScope::ExprScope() : generation_(nextGeneration()) {}
+ExprScope::ExprScope() : generation_(nextGeneration())
+{
+    static PublicVariableView programPublics(publicVariables());
+    publics_ = &programPublics;
+}
 
 void ExprScope::touch()
 {
@@ -73,16 +77,26 @@ void ExprScope::setFormVariables(ExprVariables *vars) { form_ = vars; }
 void ExprScope::setPublics(ExprVariables *vars) { publics_ = vars; }
 void ExprScope::setThisForm(PropertyObject *form) { thisForm_ = form; }
 void ExprScope::setThis(PropertyObject *object) { this_ = object; }
-void ExprScope::setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
 
-QDateTime ExprScope::now() const
+std::optional<Value> PublicVariableView::get(const QString &foldedName) const
 {
-    return clock_ ? clock_() : QDateTime::currentDateTime();
+    if (!vars_.has(foldedName))
+        return std::nullopt;
+    return vars_.get(foldedName);
+}
+
+bool PublicVariableView::assign(const QString &foldedName, const Value &value, QString &error)
+{
+    if (!vars_.has(foldedName))
+        return false;
+    if (!vars_.set(foldedName, value))
+        error = QStringLiteral("a(z) %1 változó nem kaphat ilyen értéket").arg(foldedName);
+    return true;
 }
 
 std::optional<Value> ExprScope::variable(const QString &foldedName) const
 {
-    for (const ExprVariables *vars : {static_cast<const ExprVariables *>(locals_), form_, publics_}) {
+    for (const ExprVariables *vars : {static_cast<const ExprVariables *>(locals_), static_cast<const ExprVariables *>(form_), static_cast<const ExprVariables *>(publics_)}) {
         if (!vars)
             continue;
         if (auto v = vars->get(foldedName))

@@ -8,13 +8,13 @@
 // Names reach the adapters case-folded (QString::toCaseFolded), so 'Nev',
 // 'NEV' and 'nev' are one name, accented letters included.
 
+#include "platform/public_variables.h"
 #include "platform/value.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 
@@ -73,6 +73,18 @@ private:
     QHash<QString, Value> values_;
 };
 
+// The program's public variables as the language sees them: only variables
+// that exist can be assigned, and typed members keep their types.
+class PublicVariableView : public ExprVariables {
+public:
+    explicit PublicVariableView(PublicVariables &vars) : vars_(vars) {}
+    std::optional<Value> get(const QString &foldedName) const override;
+    bool assign(const QString &foldedName, const Value &value, QString &error) override;
+
+private:
+    PublicVariables &vars_;
+};
+
 // An object exposed to the language by property and method names
 // (a form, an input, a button: Value, InputMask, ReadOnly, Enabled, ...).
 class PropertyObject {
@@ -109,11 +121,10 @@ public:
     //! Local variables; an assignment to an unknown name creates it here.
     void setLocals(VariableStore *vars);
     void setFormVariables(ExprVariables *vars);
+    //! The public variables; the program's (publicVariables()) by default.
     void setPublics(ExprVariables *vars);
     void setThisForm(PropertyObject *form);
     void setThis(PropertyObject *object);
-    //! The clock DATE(), TIME() and DATETIME() read; the system clock by default.
-    void setClock(std::function<QDateTime()> clock);
 
     ExprRowSource *current() const { return current_; }
     ExprRowSource *alias(const QString &foldedAlias) const { return aliases_.value(foldedAlias); }
@@ -122,7 +133,6 @@ public:
     ExprVariables *publics() const { return publics_; }
     PropertyObject *thisForm() const { return thisForm_; }
     PropertyObject *thisObject() const { return this_; }
-    QDateTime now() const;
 
     //! Changes on every reconfiguration; compiled names cache their binding under it.
     std::uint64_t generation() const { return generation_; }
@@ -142,7 +152,6 @@ private:
     ExprVariables *publics_ = nullptr;
     PropertyObject *thisForm_ = nullptr;
     PropertyObject *this_ = nullptr;
-    std::function<QDateTime()> clock_;
     std::uint64_t generation_ = 0;
 };
 
