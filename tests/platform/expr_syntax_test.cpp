@@ -22,7 +22,7 @@ void runCases(const Case *begin, const Case *end)
         if (want.startsWith(u"ERROR:"))
             EXPECT_TRUE(got.startsWith(want)) << c->text << " gave " << got.toStdString();
         else
-            EXPECT_EQ(got, want) << c->text;
+            EXPECT_EQ(got.toStdString(), want.toStdString()) << c->text;
     }
 }
 
