@@ -110,8 +110,6 @@ QString ExprScope::assignVariable(const QString &foldedName, const Value &value)
     QString error;
     for (ExprVariables *vars : {static_cast<ExprVariables *>(locals_), form_, publics_}) {
         if (vars && vars->assign(foldedName, value, error))
-            return QString();
-        if (!error.isEmpty())
             return error;
     }
     if (!locals_)
