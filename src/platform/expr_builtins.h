@@ -12,7 +12,8 @@ using Args = std::span<const Value>;
 
 // Argument helpers: each reports a type error through `fc` and returns nullopt.
 bool anyNull(Args a);
-std::optional<QString> textArg(FunctionContext &fc, Args a, std::size_t i);
+//! The text of a text argument (pointing into `a`), or nullptr.
+const QString *textArg(FunctionContext &fc, Args a, std::size_t i);
 std::optional<std::int64_t> intArg(FunctionContext &fc, Args a, std::size_t i);
 bool numberArg(FunctionContext &fc, Args a, std::size_t i);
 // Date of a date or datetime argument.

@@ -77,7 +77,8 @@ UnaryNode::UnaryNode(int pos, UnaryOp op, NodePtr operand) : Node(pos), op_(op),
 
 Value UnaryNode::eval(EvalContext &ctx) const
 {
-    const Value v = operand_->eval(ctx);
+    Value scratch;
+    const Value &v = operand_->ref(ctx, scratch);
     if (ctx.failed)
         return Value();
     QString error;
@@ -108,10 +109,11 @@ BinaryNode::BinaryNode(int pos, BinaryOp op, NodePtr left, NodePtr right)
 
 Value BinaryNode::eval(EvalContext &ctx) const
 {
-    const Value a = left_->eval(ctx);
+    Value scratchA, scratchB;
+    const Value &a = left_->ref(ctx, scratchA);
     if (ctx.failed)
         return Value();
-    const Value b = right_->eval(ctx);
+    const Value &b = right_->ref(ctx, scratchB);
     if (ctx.failed)
         return Value();
     QString error;
@@ -132,12 +134,13 @@ Value LogicalNode::eval(EvalContext &ctx) const
 {
     // .F. AND x is .F. and .T. OR x is .T. whatever x is, null included.
     const int decisive = isAnd_ ? 0 : 1;
-    const int a = truthOf(ctx, *left_, left_->eval(ctx));
+    Value scratch;
+    const int a = truthOf(ctx, *left_, left_->ref(ctx, scratch));
     if (ctx.failed)
         return Value();
     if (a == decisive)
         return Value::logical(a == 1);
-    const int b = truthOf(ctx, *right_, right_->eval(ctx));
+    const int b = truthOf(ctx, *right_, right_->ref(ctx, scratch));
     if (ctx.failed)
         return Value();
     if (b == decisive)
@@ -156,7 +159,8 @@ IifNode::IifNode(int pos, NodePtr cond, NodePtr yes, NodePtr no)
 Value IifNode::eval(EvalContext &ctx) const
 {
     // A null condition takes the second branch, as a false one does.
-    const int t = truthOf(ctx, *cond_, cond_->eval(ctx));
+    Value scratch;
+    const int t = truthOf(ctx, *cond_, cond_->ref(ctx, scratch));
     if (ctx.failed)
         return Value();
     return t == 1 ? yes_->eval(ctx) : no_->eval(ctx);
@@ -180,7 +184,9 @@ Value CallNode::eval(EvalContext &ctx) const
         args = manyArgs.data();
     }
     for (std::size_t i = 0; i < args_.size(); ++i) {
-        args[i] = args_[i]->eval(ctx);
+        const Value &v = args_[i]->ref(ctx, args[i]);
+        if (&v != &args[i])
+            args[i] = v;
         if (ctx.failed)
             return Value();
     }
@@ -202,13 +208,20 @@ const FieldBinding &NameNode::bind(ExprScope &scope) const
 
 Value NameNode::eval(EvalContext &ctx) const
 {
+    Value scratch;
+    return ref(ctx, scratch);
+}
+
+const Value &NameNode::ref(EvalContext &ctx, Value &scratch) const
+{
     const FieldBinding &b = bind(ctx.scope);
     if (b.index >= 0)
         return b.source->fieldValue(b.index);
     if (auto v = ctx.scope.variable(name_))
-        return *v;
-    ctx.fail(pos(), QStringLiteral("ismeretlen név: %1").arg(name_));
-    return Value();
+        scratch = std::move(*v);
+    else
+        ctx.fail(pos(), QStringLiteral("ismeretlen név: %1").arg(name_));
+    return scratch;
 }
 
 Value VariableNode::eval(EvalContext &ctx) const
@@ -240,8 +253,14 @@ const FieldBinding *FieldNode::bind(EvalContext &ctx) const
 
 Value FieldNode::eval(EvalContext &ctx) const
 {
+    Value scratch;
+    return ref(ctx, scratch);
+}
+
+const Value &FieldNode::ref(EvalContext &ctx, Value &scratch) const
+{
     const FieldBinding *b = bind(ctx);
-    return b ? b->source->fieldValue(b->index) : Value();
+    return b ? b->source->fieldValue(b->index) : scratch;
 }
 
 ObjectNode::ObjectNode(int pos, ObjectRoot root, QStringList path, bool call, std::vector<NodePtr> args)

@@ -53,10 +53,18 @@ EvalResult Expression::evaluate(ExprScope &scope) const
 
 bool Expression::test(ExprScope &scope, QString *error) const
 {
-    const EvalResult r = evaluate(scope);
+    if (!program_) {
+        if (error)
+            *error = evaluate(scope).error;
+        return false;
+    }
+    // The hot path of filters: no result object, the value read in place.
+    EvalContext ctx(scope, *program_->registry);
+    Value scratch;
+    const Value &v = program_->root->ref(ctx, scratch);
     if (error)
-        *error = r.error;
-    return r.ok() && r.value.type() == Type::Logical && r.value.toBool();
+        *error = ctx.error;
+    return !ctx.failed && v.type() == Type::Logical && v.toBool();
 }
 
 }  // namespace tav

@@ -200,13 +200,13 @@ bool anyNull(Args a)
     return std::any_of(a.begin(), a.end(), [](const Value &v) { return v.isNull(); });
 }
 
-std::optional<QString> textArg(FunctionContext &fc, Args a, std::size_t i)
+const QString *textArg(FunctionContext &fc, Args a, std::size_t i)
 {
     if (!a[i].isText()) {
         fc.fail(argTypeError(i, QStringLiteral("szöveg"), a[i]));
-        return std::nullopt;
+        return nullptr;
     }
-    return a[i].text();
+    return &a[i].text();
 }
 
 bool numberArg(FunctionContext &fc, Args a, std::size_t i)

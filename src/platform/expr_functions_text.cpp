@@ -30,8 +30,9 @@ QString trimLeft(const QString &s)
     return s.mid(i);
 }
 
-// Position (1-based) of the n-th occurrence of `needle`, 0 when none;
-// occurrences may overlap, as the language's AT counts them.
+// Position (1-based) of the n-th occurrence of `needle`, 0 when none.
+// Occurrences do not overlap (as STRTRAN finds them), which also keeps the
+// search linear on repetitive text.
 qsizetype nthOccurrence(const QString &needle, const QString &hay, std::int64_t n, Qt::CaseSensitivity cs)
 {
     if (needle.isEmpty() || n < 1)
@@ -43,7 +44,7 @@ qsizetype nthOccurrence(const QString &needle, const QString &hay, std::int64_t 
             return 0;
         if (k == n)
             return at + 1;
-        from = at + 1;
+        from = at + needle.size();
     }
 }
 
@@ -52,7 +53,7 @@ Value at(FunctionContext &fc, Args a, Qt::CaseSensitivity cs)
     if (anyNull(a))
         return Value();
     const auto needle = textArg(fc, a, 0);
-    const auto hay = needle ? textArg(fc, a, 1) : std::nullopt;
+    const auto hay = needle ? textArg(fc, a, 1) : nullptr;
     const auto n = a.size() > 2 && hay ? intArg(fc, a, 2) : std::optional<std::int64_t>(1);
     if (!needle || !hay || !n)
         return Value();
@@ -66,7 +67,8 @@ Value pad(FunctionContext &fc, Args a, int where)  // -1 left, 0 centre, 1 right
         return Value();
     const QString s = a[0].isText() ? a[0].text() : a[0].toDisplayString();
     const auto width = intArg(fc, a, 1);
-    const auto fill = a.size() > 2 ? textArg(fc, a, 2) : std::optional<QString>(QStringLiteral(" "));
+    static const QString blank = QStringLiteral(" ");
+    const QString *fill = a.size() > 2 ? textArg(fc, a, 2) : &blank;
     if (!width || !fill)
         return Value();
     const qsizetype w = qsizetype(std::max<std::int64_t>(*width, 0));
@@ -149,12 +151,12 @@ Value fnOccurs(FunctionContext &fc, Args a)
     if (anyNull(a))
         return Value();
     const auto needle = textArg(fc, a, 0);
-    const auto hay = needle ? textArg(fc, a, 1) : std::nullopt;
+    const auto hay = needle ? textArg(fc, a, 1) : nullptr;
     if (!needle || !hay)
         return Value();
     std::int64_t count = 0;
     if (!needle->isEmpty())
-        for (qsizetype at = hay->indexOf(*needle); at >= 0; at = hay->indexOf(*needle, at + 1))
+        for (qsizetype at = hay->indexOf(*needle); at >= 0; at = hay->indexOf(*needle, at + needle->size()))
             ++count;
     return Value::number(count);
 }
@@ -166,8 +168,9 @@ Value fnStrTran(FunctionContext &fc, Args a)
     if (anyNull(a))
         return Value();
     const auto s = textArg(fc, a, 0);
-    const auto find = s ? textArg(fc, a, 1) : std::nullopt;
-    const auto repl = a.size() > 2 && find ? textArg(fc, a, 2) : std::optional<QString>(QString());
+    const auto find = s ? textArg(fc, a, 1) : nullptr;
+    static const QString nothing;
+    const QString *repl = a.size() > 2 && find ? textArg(fc, a, 2) : &nothing;
     const auto first = a.size() > 3 && repl ? intArg(fc, a, 3) : std::optional<std::int64_t>(1);
     const auto count = a.size() > 4 && first ? intArg(fc, a, 4) : std::optional<std::int64_t>(-1);
     const auto flags = a.size() > 5 && count ? intArg(fc, a, 5) : std::optional<std::int64_t>(0);
@@ -202,8 +205,8 @@ Value fnChrTran(FunctionContext &fc, Args a)
     if (anyNull(a))
         return Value();
     const auto s = textArg(fc, a, 0);
-    const auto from = s ? textArg(fc, a, 1) : std::nullopt;
-    const auto to = from ? textArg(fc, a, 2) : std::nullopt;
+    const auto from = s ? textArg(fc, a, 1) : nullptr;
+    const auto to = from ? textArg(fc, a, 2) : nullptr;
     if (!s || !from || !to)
         return Value();
     QString out;

@@ -35,6 +35,13 @@ public:
     Node &operator=(const Node &) = delete;
 
     virtual Value eval(EvalContext &ctx) const = 0;
+    //! The value without a copy where the node holds it (a literal, a field);
+    //! otherwise evaluated into `scratch`.
+    virtual const Value &ref(EvalContext &ctx, Value &scratch) const
+    {
+        scratch = eval(ctx);
+        return scratch;
+    }
     //! True for a literal, which the parser may fold.
     virtual const Value *constant() const { return nullptr; }
     //! True for a call of a function or method: a statement by itself.
@@ -56,6 +63,7 @@ class LiteralNode : public Node {
 public:
     LiteralNode(int pos, Value v) : Node(pos), value_(std::move(v)) {}
     Value eval(EvalContext &) const override { return value_; }
+    const Value &ref(EvalContext &, Value &) const override { return value_; }
     const Value *constant() const override { return &value_; }
 
 private:
@@ -129,6 +137,7 @@ class NameNode : public Node {
 public:
     NameNode(int pos, QString name) : Node(pos), name_(std::move(name)) {}
     Value eval(EvalContext &ctx) const override;
+    const Value &ref(EvalContext &ctx, Value &scratch) const override;
     const QString &name() const { return name_; }
     //! The binding to the current row; index -1 when the name is a variable.
     const FieldBinding &bind(ExprScope &scope) const;
@@ -154,6 +163,7 @@ class FieldNode : public Node {
 public:
     FieldNode(int pos, QString alias, QString name) : Node(pos), alias_(std::move(alias)), name_(std::move(name)) {}
     Value eval(EvalContext &ctx) const override;
+    const Value &ref(EvalContext &ctx, Value &scratch) const override;
     //! Binds to the scope; on failure reports to ctx and returns nullptr.
     const FieldBinding *bind(EvalContext &ctx) const;
 

@@ -298,33 +298,42 @@ Value addOrSubtract(BinaryOp op, const Value &a, const Value &b, QString &error)
 
 Value comparison(BinaryOp op, const Value &a, const Value &b, QString &error)
 {
-    if (op == BinaryOp::Contains) {
-        if (kindOf(a) != Kind::Text || kindOf(b) != Kind::Text) {
-            error = typeMismatch(opName(op), a, b);
-            return Value();
-        }
-        return Value::logical(!a.text().isEmpty() && b.text().contains(a.text()));
-    }
-    if (op == BinaryOp::ExactEqual && kindOf(a) == Kind::Text && kindOf(b) == Kind::Text)
-        return Value::logical(text::exactEquals(a.text(), b.text()));
-    const bool equal = looseEquals(a, b, error);
-    if (!error.isEmpty())
+    const Kind kind = kindOf(a);
+    if (kind != kindOf(b) || (op == BinaryOp::Contains && kind != Kind::Text)) {
+        error = typeMismatch(opName(op), a, b);
         return Value();
-    switch (op) {
-    case BinaryOp::Equal:
-    case BinaryOp::ExactEqual: return Value::logical(equal);
-    case BinaryOp::NotEqual: return Value::logical(!equal);
-    default: break;
+    }
+    if (kind == Kind::Text) {
+        const QString &x = a.text(), &y = b.text();
+        switch (op) {
+        case BinaryOp::Contains: return Value::logical(!x.isEmpty() && y.contains(x));
+        case BinaryOp::ExactEqual: return Value::logical(text::exactEquals(x, y));
+        case BinaryOp::Equal: return Value::logical(text::nonExactEquals(x, y));
+        case BinaryOp::NotEqual: return Value::logical(!text::nonExactEquals(x, y));
+        default: break;
+        }
+        // With the non-exact '=', text equal so far counts as equal for <= and >=.
+        if (text::nonExactEquals(x, y))
+            return Value::logical(op == BinaryOp::LessEqual || op == BinaryOp::GreaterEqual);
+        const int c = text::collate(x, y);
+        switch (op) {
+        case BinaryOp::Less: return Value::logical(c < 0);
+        case BinaryOp::Greater: return Value::logical(c > 0);
+        case BinaryOp::LessEqual: return Value::logical(c <= 0);
+        default: return Value::logical(c >= 0);
+        }
     }
     const Ordering o = order(a, b, error);
     if (!error.isEmpty())
         return Value();
     switch (op) {
-    case BinaryOp::Less: return Value::logical(o == Ordering::Less && !equal);
-    case BinaryOp::Greater: return Value::logical(o == Ordering::Greater && !equal);
-    case BinaryOp::LessEqual: return Value::logical(o == Ordering::Less || equal);
-    case BinaryOp::GreaterEqual: return Value::logical(o == Ordering::Greater || equal);
-    default: return Value();
+    case BinaryOp::Equal:
+    case BinaryOp::ExactEqual: return Value::logical(o == Ordering::Equal);
+    case BinaryOp::NotEqual: return Value::logical(o != Ordering::Equal);
+    case BinaryOp::Less: return Value::logical(o == Ordering::Less);
+    case BinaryOp::Greater: return Value::logical(o == Ordering::Greater);
+    case BinaryOp::LessEqual: return Value::logical(o != Ordering::Greater);
+    default: return Value::logical(o != Ordering::Less);
     }
 }
 

@@ -16,6 +16,9 @@ namespace {
 // Limits that keep evaluation and destruction of the tree off the end of the stack.
 constexpr int kMaxNesting = 100;
 constexpr int kMaxDepth = 200;
+// Dictionary expressions and filters are short; longer text is refused before
+// it is split into tokens.
+constexpr qsizetype kMaxLength = 65'535;
 
 // Precedence, loosest first: OR, AND, NOT, comparisons, + -, %, * /, sign, ^.
 class Parser {
@@ -378,11 +381,15 @@ private:
 
 ParseResult parseExpression(const QString &text, const FunctionRegistry &registry)
 {
+    if (text.size() > kMaxLength)
+        return ParseResult{nullptr, ExprError{1, QStringLiteral("túl hosszú kifejezés")}};
     return Parser(text, registry).expression();
 }
 
 ParseResult parseStatement(const QString &text, const FunctionRegistry &registry)
 {
+    if (text.size() > kMaxLength)
+        return ParseResult{nullptr, ExprError{1, QStringLiteral("túl hosszú kifejezés")}};
     return Parser(text, registry).statement();
 }
 

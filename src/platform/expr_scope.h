@@ -33,8 +33,9 @@ public:
     virtual ~ExprRowSource() = default;
     //! Index of the field (name case-folded), or -1.
     virtual int fieldIndex(const QString &foldedName) const = 0;
-    //! Value of the field at `index` in the current row (blank at BOF/EOF).
-    virtual Value fieldValue(int index) const = 0;
+    //! Value of the field at `index` in the current row (blank at BOF/EOF);
+    //! the reference stays valid until the row changes.
+    virtual const Value &fieldValue(int index) const = 0;
     //! Writes a field; returns an error text, empty on success.
     virtual QString setFieldValue(int index, const Value &value);
     //! Changes whenever fieldIndex() could answer differently (structure changed).

@@ -121,7 +121,8 @@ TEST(ExprFunctions, Text)
         {"LEN('')", "N:0"},
         {"AT('b', 'abcb')", "N:2"},
         {"AT('b', 'abcb', 2)", "N:4"},
-        {"AT('aa', 'aaaa', 2)", "N:2"},
+        {"AT('aa', 'aaaa', 2)", "N:3"},     // occurrences do not overlap
+        {"OCCURS('aa', 'aaaaa')", "N:2"},
         {"AT('x', 'abc')", "N:0"},
         {"AT('', 'abc')", "N:0"},
         {"ATC('B', 'abc')", "N:2"},

@@ -215,6 +215,7 @@ TEST(ExprSyntax, DeepNestingIsASyntaxErrorNotACrash)
     ASSERT_FALSE(e.isValid());
     EXPECT_EQ(e.error().reason, QStringLiteral("túl összetett kifejezés"));
     EXPECT_TRUE(Expression::compile(QString(50, u'(') + u'1' + QString(50, u')')).isValid());
+    EXPECT_EQ(Expression::compile(QString(70000, u' ') + u'1').error().reason, QStringLiteral("túl hosszú kifejezés"));
 }
 
 TEST(ExprSyntax, CompiledOnceEvaluatesManyTimes)

@@ -22,7 +22,7 @@ public:
                 return i;
         return -1;
     }
-    Value fieldValue(int index) const override { return fields_[index].second; }
+    const Value &fieldValue(int index) const override { return fields_[index].second; }
     QString setFieldValue(int index, const Value &value) override
     {
         fields_[index].second = value;

@@ -1,0 +1,159 @@
+// The list filter of a data-entry form, evaluated by the expression language
+// over 1 000 000 rows, against SQLite evaluating the same condition as a WHERE
+// over the same rows in memory. Prints `ratio expr_filter VALUE` (ours / SQLite).
+
+#include "platform/expr_expression.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRows = 1'000'000;
+const char *const kFilter = "UPPER(nev) = 'KOV' AND osszeg > 1000 AND BETWEEN(datum, {2026.01.01}, {2026.06.30})";
+const char *const kWhere =
+    "SELECT count(*) FROM t WHERE upper(nev) LIKE 'KOV%' AND osszeg > 1000 AND datum BETWEEN '2026-01-01' AND '2026-06-30'";
+
+struct Rows {
+    std::vector<tav::Value> nev, osszeg, datum;
+};
+
+// The same rows for both sides: names (a fifth of them Kov...), amounts with
+// two decimals, dates over two years.
+const Rows &rows()
+{
+    static const Rows r = [] {
+        const char *names[] = {"Kovács Anna", "kovalik Béla", "Nagy Péter", "Szabó Éva", "Tóth Ádám",
+                               "Kiss Gábor", "Horváth Ilona", "Varga Ödön", "Molnár Zsuzsa", "Kovács István"};
+        Rows out;
+        out.nev.reserve(kRows);
+        out.osszeg.reserve(kRows);
+        out.datum.reserve(kRows);
+        std::uint32_t seed = 12345;
+        const tav::Date first = tav::Date::fromYmd(2025, 1, 1);
+        for (int i = 0; i < kRows; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            out.nev.push_back(tav::Value::character(QString::fromUtf8(names[(seed >> 8) % 10])));
+            out.osszeg.push_back(tav::Value::number(tav::Decimal::fromUnits((seed >> 4) % 500000, 2)));
+            out.datum.push_back(tav::Value::date(tav::Date::fromJulianDay(first.julianDay() + (seed >> 12) % 730)));
+        }
+        return out;
+    }();
+    return r;
+}
+
+// The rows as the current row of a scope, one at a time.
+class BenchRow : public tav::ExprRowSource {
+public:
+    int fieldIndex(const QString &name) const override
+    {
+        return name == u"nev" ? 0 : name == u"osszeg" ? 1 : name == u"datum" ? 2 : -1;
+    }
+    const tav::Value &fieldValue(int index) const override
+    {
+        const Rows &r = rows();
+        return index == 0 ? r.nev[row] : index == 1 ? r.osszeg[row] : r.datum[row];
+    }
+    std::size_t row = 0;
+};
+
+std::int64_t expected = -1;
+
+void ExprFilter(benchmark::State &state)
+{
+    const tav::Expression filter = tav::Expression::compile(kFilter);
+    if (!filter.isValid()) {
+        state.SkipWithError(filter.error().message().toStdString().c_str());
+        return;
+    }
+    BenchRow current;
+    tav::ExprScope scope;
+    scope.setCurrent(&current);
+    rows();
+    std::int64_t hits = 0;
+    for (auto _ : state) {
+        hits = 0;
+        for (current.row = 0; current.row < std::size_t(kRows); ++current.row)
+            hits += filter.test(scope) ? 1 : 0;
+        benchmark::DoNotOptimize(hits);
+    }
+    if (expected >= 0 && hits != expected)
+        state.SkipWithError("a szűrő más sorokat talált, mint az SQLite");
+    state.counters["hits"] = double(hits);
+}
+
+sqlite3 *loadSqlite()
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(":memory:", &db);
+    sqlite3_exec(db, "CREATE TABLE t(nev TEXT, osszeg NUMERIC, datum TEXT); BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt *insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?, ?, ?)", -1, &insert, nullptr);
+    const Rows &r = rows();
+    for (int i = 0; i < kRows; ++i) {
+        const QByteArray nev = r.nev[i].text().toUtf8();
+        sqlite3_bind_text(insert, 1, nev.constData(), int(nev.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_double(insert, 2, r.osszeg[i].toDouble());
+        const QByteArray datum = r.datum[i].toDate().toQDate().toString(u"yyyy-MM-dd").toUtf8();
+        sqlite3_bind_text(insert, 3, datum.constData(), int(datum.size()), SQLITE_TRANSIENT);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    return db;
+}
+
+void SqliteFilter(benchmark::State &state)
+{
+    sqlite3 *db = loadSqlite();
+    sqlite3_stmt *query = nullptr;
+    sqlite3_prepare_v2(db, kWhere, -1, &query, nullptr);
+    std::int64_t hits = 0;
+    for (auto _ : state) {
+        sqlite3_step(query);
+        hits = sqlite3_column_int64(query, 0);
+        sqlite3_reset(query);
+        benchmark::DoNotOptimize(hits);
+    }
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    expected = hits;
+    state.counters["hits"] = double(hits);
+}
+
+// Keeps each benchmark's time per iteration for the ratio line.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            if (!run.error_occurred)
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+}  // namespace
+
+BENCHMARK(SqliteFilter)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(ExprFilter)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const auto ours = reporter.times.find("ExprFilter/min_time:1.000");
+    const auto theirs = reporter.times.find("SqliteFilter/min_time:1.000");
+    if (ours != reporter.times.end() && theirs != reporter.times.end() && theirs->second > 0)
+        std::printf("ratio expr_filter %.3f\n", ours->second / theirs->second);
+    return 0;
+}
