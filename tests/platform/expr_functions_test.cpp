@@ -11,22 +11,7 @@ namespace {
 using test::evalText;
 using test::typed;
 
-struct Case {
-    const char *text;
-    const char *expected;  // type letter ':' display text, or "ERROR:" + message start
-};
-
-void runCases(std::initializer_list<Case> cases)
-{
-    for (const Case &c : cases) {
-        const QString got = typed(evalText(QString::fromUtf8(c.text)));
-        const QString want = QString::fromUtf8(c.expected);
-        if (want.startsWith(u"ERROR:"))
-            EXPECT_TRUE(got.startsWith(want)) << c.text << " gave " << got.toStdString();
-        else
-            EXPECT_EQ(got.toStdString(), want.toStdString()) << c.text;
-    }
-}
+using test::runCases;
 
 TEST(ExprFunctions, LogicAndComparison)
 {

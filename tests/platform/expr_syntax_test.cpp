@@ -9,26 +9,11 @@ namespace {
 using test::evalText;
 using test::typed;
 
-struct Case {
-    const char *text;
-    const char *expected;  // type letter ':' display text, or "ERROR:" + message start
-};
-
-void runCases(const Case *begin, const Case *end)
-{
-    for (const Case *c = begin; c != end; ++c) {
-        const QString got = typed(evalText(QString::fromUtf8(c->text)));
-        const QString want = QString::fromUtf8(c->expected);
-        if (want.startsWith(u"ERROR:"))
-            EXPECT_TRUE(got.startsWith(want)) << c->text << " gave " << got.toStdString();
-        else
-            EXPECT_EQ(got.toStdString(), want.toStdString()) << c->text;
-    }
-}
+using test::runCases;
 
 TEST(ExprSyntax, LiteralsOfEveryKind)
 {
-    const Case cases[] = {
+    runCases({
         {"42", "N:42"},
         {"3.25", "N:3.25"},
         {".5", "N:0.5"},
@@ -50,13 +35,12 @@ TEST(ExprSyntax, LiteralsOfEveryKind)
         {"{^2026-01-31 14:05:09}", "T:2026.01.31 14:05:09"},
         {"{:}", "T:                   "},
         {"123456789012345678901234", "F:1.23456789012346e+23"},
-    };
-    runCases(std::begin(cases), std::end(cases));
+    });
 }
 
 TEST(ExprSyntax, PrecedenceAndGrouping)
 {
-    const Case cases[] = {
+    runCases({
         {"1 + 2 * 3", "N:7"},
         {"(1 + 2) * 3", "N:9"},
         {"10 - 4 - 3", "N:3"},
@@ -74,13 +58,12 @@ TEST(ExprSyntax, PrecedenceAndGrouping)
         {".NOT. .T.", "L:.F."},
         {"1 < 2 AND 2 < 3", "L:.T."},
         {"- - 3", "N:3"},
-    };
-    runCases(std::begin(cases), std::end(cases));
+    });
 }
 
 TEST(ExprSyntax, ArithmeticIsExactOnDecimals)
 {
-    const Case cases[] = {
+    runCases({
         {"0.1 + 0.2", "N:0.3"},
         {"0.1 + 0.2 = 0.3", "L:.T."},
         {"1.10 * 3", "N:3.30"},
@@ -95,13 +78,12 @@ TEST(ExprSyntax, ArithmeticIsExactOnDecimals)
         {"99999999999999999999 * 99999999999999999999", "ERROR:Futási hiba a(z) 22. pozíción: numerikus túlcsordulás"},
         {"'a' * 2", "ERROR:Futási hiba a(z) 5. pozíción: típushiba a(z) '*' műveletnél (C, N)"},
         {"-'a'", "ERROR:Futási hiba a(z) 1. pozíción: típushiba az előjelnél (C)"},
-    };
-    runCases(std::begin(cases), std::end(cases));
+    });
 }
 
 TEST(ExprSyntax, TextOperatorsAndComparison)
 {
-    const Case cases[] = {
+    runCases({
         {"'ab' + 'cd'", "C:abcd"},
         {"'ab  ' - 'cd'", "C:abcd  "},  // trailing blanks move to the end
         {"'abc' = 'ab'", "L:.T."},       // non-exact: as far as the right side reaches
@@ -123,13 +105,12 @@ TEST(ExprSyntax, TextOperatorsAndComparison)
         {"1 $ 'a'", "ERROR:"},
         {".T. = .T.", "L:.T."},
         {".T. AND 1", "ERROR:Futási hiba a(z) 9. pozíción: logikai érték kell (N)"},
-    };
-    runCases(std::begin(cases), std::end(cases));
+    });
 }
 
 TEST(ExprSyntax, NullPropagates)
 {
-    const Case cases[] = {
+    runCases({
         {".NULL. + 1", "X:.NULL."},
         {"'a' + .NULL.", "X:.NULL."},
         {".NULL. = .NULL.", "X:.NULL."},
@@ -143,13 +124,12 @@ TEST(ExprSyntax, NullPropagates)
         {"UPPER(.NULL.)", "X:.NULL."},
         {"IIF(.NULL., 1, 2)", "N:2"},
         {"{2026.01.01} + .NULL.", "X:.NULL."},
-    };
-    runCases(std::begin(cases), std::end(cases));
+    });
 }
 
 TEST(ExprSyntax, DateArithmeticAndEmptyDates)
 {
-    const Case cases[] = {
+    runCases({
         {"{2026.01.31} + 1", "D:2026.02.01"},
         {"1 + {2026.12.31}", "D:2027.01.01"},
         {"{2026.03.01} - 1", "D:2026.02.28"},
@@ -166,8 +146,7 @@ TEST(ExprSyntax, DateArithmeticAndEmptyDates)
         {"{9999.12.31} + 1", "ERROR:Futási hiba a(z) 14. pozíción: a dátum kívül esik a megengedett tartományon"},
         {"{2026.01.01} + 'a'", "ERROR:"},
         {"{2026.01.01} * 2", "ERROR:"},
-    };
-    runCases(std::begin(cases), std::end(cases));
+    });
 }
 
 TEST(ExprSyntax, ErrorsGiveTheirPosition)

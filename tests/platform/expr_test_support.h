@@ -64,4 +64,21 @@ inline QString typed(const EvalResult &r)
         + r.value.toDisplayString();
 }
 
+struct Case {
+    const char *text;
+    const char *expected;  //!< typed() of the result, or "ERROR:" + the start of the message
+};
+
+inline void runCases(std::initializer_list<Case> cases)
+{
+    for (const Case &c : cases) {
+        const QString got = typed(evalText(QString::fromUtf8(c.text)));
+        const QString want = QString::fromUtf8(c.expected);
+        if (want.startsWith(u"ERROR:"))
+            EXPECT_TRUE(got.startsWith(want)) << c.text << " gave " << got.toStdString();
+        else
+            EXPECT_EQ(got.toStdString(), want.toStdString()) << c.text;
+    }
+}
+
 }  // namespace tav::test
