@@ -18,7 +18,12 @@
 // digits share a key, but not a tag, and the rights of one program do not
 // open another. All of it is printable ASCII and fits a varchar column.
 //
-// Both kinds take the user id and build the key from it themselves.
+// Both kinds take the user id and build the key from it themselves. The
+// outcomes are those the login tells the user about: a password stream of
+// another key ("Hiba: a hozzáférési jogok nem egyértelműek!"), one that
+// cannot be read ("hozzáférési jelszó kódolási hiba: " + error), a changed
+// rights stream ("Hiba: babrált kód"), an unreadable one ("hozzáférési jog: "
+// + error).
 
 #include "platform/io_result.h"
 

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QtGlobal>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace tav {
@@ -238,7 +240,7 @@ void QtUiHost::notice(const QString &text, double timeoutSeconds, NoticeMode mod
     d->swallowKeyPress = false;
     qApp->installEventFilter(d.get());
     if (timeoutSeconds > 0)
-        d->noticeTimer.start(static_cast<int>(std::lround(timeoutSeconds * 1000)));
+        d->noticeTimer.start(static_cast<int>(std::lround(std::min(timeoutSeconds * 1000, double(INT_MAX)))));
     if (mode == NoticeMode::NoWait)
         return;
     QEventLoop loop;
