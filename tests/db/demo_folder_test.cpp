@@ -1,4 +1,5 @@
 #include "db/demo_folder.h"
+#include "db/odbc_ini.h"
 
 #include "platform/ini_file.h"
 
@@ -104,6 +105,28 @@ TEST(DemoFolder, RefusesAPathThatWouldBreakOdbcIni)
 {
     QTemporaryDir tmp;
     EXPECT_FALSE(makeDemoFolder(tmp.filePath(QStringLiteral("a\nDriver=evil"))).ok());
+}
+
+}  // namespace
+}  // namespace tav::db
+
+namespace tav::db {
+namespace {
+
+TEST(OdbcIni, PointsTheDriverManagerAtTheFolderFileOnlyWhenThereIsOne)
+{
+    const bool wasSet = qEnvironmentVariableIsSet("ODBCINI");
+    const QByteArray before = qgetenv("ODBCINI");
+    QTemporaryDir tmp;
+    EXPECT_FALSE(useOdbcIniOf(tmp.path()));
+    EXPECT_EQ(qgetenv("ODBCINI"), before);
+    ASSERT_TRUE(makeDemoFolder(tmp.path()).ok());
+    EXPECT_TRUE(useOdbcIniOf(tmp.path()));
+    EXPECT_EQ(qgetenv("ODBCINI"), QFile::encodeName(QDir(tmp.path()).filePath(QStringLiteral("odbc.ini"))));
+    if (wasSet)
+        qputenv("ODBCINI", before);
+    else
+        qunsetenv("ODBCINI");
 }
 
 }  // namespace
