@@ -106,22 +106,20 @@ Status describe(Connection &connection, SQLHSTMT stmt, std::vector<Column> &colu
         info.decimals = decimals;
         info.nullable = nullable != SQL_NO_NULLS;
         info.typeName = wideAttribute(stmt, i, SQL_DESC_TYPE_NAME);
+        info.baseTable = wideAttribute(stmt, i, SQL_DESC_BASE_TABLE_NAME);
+        info.baseColumn = wideAttribute(stmt, i, SQL_DESC_BASE_COLUMN_NAME);
         Field field = fieldFromColumn(info);
-        if (fromCatalogue) {
-            const QString table = wideAttribute(stmt, i, SQL_DESC_BASE_TABLE_NAME);
-            const QString column = wideAttribute(stmt, i, SQL_DESC_BASE_COLUMN_NAME);
-            if (!table.isEmpty() && checkName(table).ok()) {
-                auto it = declared.find(table.toLower());
-                if (it == declared.end()) {
-                    FieldList fields;
-                    if (Status st = declaredColumns(connection, table, fields); !st)
-                        return st;
-                    it = declared.insert(table.toLower(), fields);
-                }
-                if (const int k = fieldIndex(*it, column.isEmpty() ? info.name : column); k >= 0) {
-                    field = (*it)[k];
-                    field.name = info.name;
-                }
+        if (fromCatalogue && !info.baseTable.isEmpty() && checkName(info.baseTable).ok()) {
+            auto it = declared.find(info.baseTable.toLower());
+            if (it == declared.end()) {
+                FieldList fields;
+                if (Status st = declaredColumns(connection, info.baseTable, fields); !st)
+                    return st;
+                it = declared.insert(info.baseTable.toLower(), fields);
+            }
+            if (const int k = fieldIndex(*it, info.baseColumn.isEmpty() ? info.name : info.baseColumn); k >= 0) {
+                field = (*it)[k];
+                field.name = info.name;
             }
         }
         Column &c = columns[i - 1];

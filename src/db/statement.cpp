@@ -108,8 +108,10 @@ Status executeInto(Connection &connection, const QString &sql, const ParameterRe
     StatementResults results;
     if (Status st = execute(connection, sql, parameters, results, name); !st)
         return st;
-    for (qsizetype i = results.sets.size() - 1; i >= 0; --i)
-        scope.open(results.sets[i], results.sets[i]->name(), i == 0);
+    for (const std::shared_ptr<ResultSet> &set : results.sets)
+        scope.open(set, set->name(), false);
+    if (!results.sets.isEmpty())
+        scope.select(results.sets.first()->name());
     return {};
 }
 

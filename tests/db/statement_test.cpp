@@ -125,6 +125,11 @@ TEST(Statement, TrailingBlanksOfTextParametersDoNotStopAMatch)
                         MapResolver{{QStringLiteral("mi"), Value::character(QStringLiteral("gazda béla     "))}}, r)
                     .ok());
     EXPECT_EQ(r.sets[0]->recCount(), 1);
+    ASSERT_TRUE(execute(c, QStringLiteral("update users set usernev = usernev where usernev = ?mi"),
+                        MapResolver{{QStringLiteral("mi"), Value::character(QStringLiteral("Gazda Béla  "))}}, r)
+                    .ok());
+    EXPECT_TRUE(r.sets.isEmpty());
+    EXPECT_EQ(r.rowsAffected, 1);
 }
 
 TEST(Statement, UnresolvedMarkerRunsNothing)
