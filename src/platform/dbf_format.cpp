@@ -1,0 +1,644 @@
+#include "platform/dbf_format.h"
+
+#include <QSet>
+#include <cstring>
+#include <limits>
+
+namespace tav::dbf {
+namespace {
+
+std::uint16_t le16(const char *p)
+{
+    return std::uint16_t(std::uint8_t(p[0]) | std::uint8_t(p[1]) << 8);
+}
+
+std::uint32_t le32(const char *p)
+{
+    return std::uint32_t(std::uint8_t(p[0])) | std::uint32_t(std::uint8_t(p[1])) << 8 |
+           std::uint32_t(std::uint8_t(p[2])) << 16 | std::uint32_t(std::uint8_t(p[3])) << 24;
+}
+
+std::uint64_t le64(const char *p)
+{
+    return std::uint64_t(le32(p)) | std::uint64_t(le32(p + 4)) << 32;
+}
+
+std::uint32_t be32(const char *p)
+{
+    return std::uint32_t(std::uint8_t(p[0])) << 24 | std::uint32_t(std::uint8_t(p[1])) << 16 |
+           std::uint32_t(std::uint8_t(p[2])) << 8 | std::uint32_t(std::uint8_t(p[3]));
+}
+
+void putLe16(char *p, std::uint16_t v)
+{
+    p[0] = char(v & 0xFF);
+    p[1] = char(v >> 8);
+}
+
+void putLe32(char *p, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = char((v >> (8 * i)) & 0xFF);
+}
+
+void putLe64(char *p, std::uint64_t v)
+{
+    putLe32(p, std::uint32_t(v));
+    putLe32(p + 4, std::uint32_t(v >> 32));
+}
+
+void putBe32(char *p, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = char((v >> (8 * (3 - i))) & 0xFF);
+}
+
+constexpr int kHeaderSize = 32;
+constexpr int kDescriptorSize = 32;
+constexpr char kDescriptorEnd = 0x0D;
+constexpr std::uint8_t kFlagSystem = 0x01;
+constexpr std::uint8_t kFlagNullable = 0x02;
+constexpr std::uint8_t kFlagBinary = 0x04;
+constexpr std::uint8_t kTableHasMemo = 0x02;
+constexpr int kMaxFields = 255;
+constexpr int kMaxNameBytes = 10;
+constexpr int kMaxNumericWidth = 20;
+const char kNullFlagsName[] = "_NullFlags";
+
+bool isVisualVersion(std::uint8_t v) { return v >= 0x30 && v <= 0x32; }
+
+bool isKnownVersion(std::uint8_t v)
+{
+    return isVisualVersion(v) || v == 0x03 || v == 0x83 || v == 0x8B || v == 0xF5;
+}
+
+bool isMemoType(Type t) { return t == Type::Memo || t == Type::General || t == Type::Blob; }
+
+// The width a field of a fixed-size type has in the file, 0 for the types
+// whose width the field chooses.
+int fixedWidth(Type t)
+{
+    switch (t) {
+    case Type::Integer: return 4;
+    case Type::Currency:
+    case Type::Date:
+    case Type::DateTime: return 8;
+    case Type::Logical: return 1;
+    case Type::Memo:
+    case Type::General:
+    case Type::Blob: return 4;
+    default: return 0;
+    }
+}
+
+bool isStorableType(char letter)
+{
+    switch (letter) {
+    case 'C': case 'N': case 'F': case 'I': case 'Y': case 'D': case 'T': case 'L': case 'M': case 'G': case 'W':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Checks type, width and decimals of a field; empty when it is sound.
+QString checkWidth(const Field &f)
+{
+    const int fixed = fixedWidth(f.type);
+    if (fixed != 0)
+        return f.width == fixed ? QString() : QStringLiteral("a(z) %1 mező szélessége %2 bájt, %3 helyett").arg(f.name).arg(f.width).arg(fixed);
+    if (f.type == Type::Character) {
+        if (f.width < 1 || f.width > 254)
+            return QStringLiteral("a(z) %1 karakteres mező szélessége hibás: %2").arg(f.name).arg(f.width);
+        return {};
+    }
+    // N, F
+    if (f.width < 1 || f.width > kMaxNumericWidth || f.decimals < 0 || (f.decimals > 0 && f.decimals > f.width - 2))
+        return QStringLiteral("a(z) %1 numerikus mező mérete hibás: %2,%3").arg(f.name).arg(f.width).arg(f.decimals);
+    return {};
+}
+
+bool isValidName(const QString &name, CodePage page)
+{
+    if (name.isEmpty() || name[0].isDigit() || !fitsCodePage(name, page))
+        return false;
+    for (QChar c : name)
+        if (!(c.isLetterOrNumber() || c == u'_'))
+            return false;
+    return toCodePage(name, page).size() <= kMaxNameBytes;
+}
+
+QString recordError(std::uint32_t recno, const Field &f, const QString &what)
+{
+    return QStringLiteral("a(z) %1. rekord %2 mezőjében %3").arg(recno).arg(f.name, what);
+}
+
+}  // namespace
+
+bool TableLayout::hasMemo() const
+{
+    for (const Field &f : fields)
+        if (isMemoType(f.type))
+            return true;
+    return false;
+}
+
+CodePage TableLayout::codePage() const
+{
+    // Tables without a mark were written in the code page of the machine,
+    // which for this system is 1250.
+    return codePageMark == kMarkCp852 ? CodePage::Cp852 : CodePage::Cp1250;
+}
+
+IoResult<TableLayout> layoutFor(const FieldList &fields)
+{
+    if (fields.isEmpty())
+        return IoResult<TableLayout>::failure(QStringLiteral("a táblának nincs mezője"));
+    if (fields.size() > kMaxFields)
+        return IoResult<TableLayout>::failure(QStringLiteral("a táblának túl sok mezője van: %1").arg(fields.size()));
+    TableLayout layout;
+    QSet<QString> names;
+    int offset = 1;
+    int nullBits = 0;
+    for (Field f : fields) {
+        if (!isValidName(f.name, layout.codePage()))
+            return IoResult<TableLayout>::failure(QStringLiteral("hibás mezőnév: '%1'").arg(f.name));
+        f.name = f.name.toUpper();
+        if (names.contains(f.name))
+            return IoResult<TableLayout>::failure(QStringLiteral("kétszer szereplő mezőnév: %1").arg(f.name));
+        names.insert(f.name);
+        if (!isStorableType(char(f.type)))
+            return IoResult<TableLayout>::failure(
+                QStringLiteral("a(z) %1 mező típusa nem tárolható táblában: %2").arg(f.name, QChar(char(f.type))));
+        if (const int fixed = fixedWidth(f.type))
+            f.width = fixed;
+        if (f.type != Type::Numeric && f.type != Type::Float)
+            f.decimals = 0;
+        if (f.type != Type::Character && f.type != Type::Memo)
+            f.binary = false;
+        if (const QString problem = checkWidth(f); !problem.isEmpty())
+            return IoResult<TableLayout>::failure(problem);
+        FieldSlot slot{offset, f.width, f.nullable ? nullBits++ : -1};
+        offset += f.width;
+        layout.fields.append(f);
+        layout.slots.append(slot);
+    }
+    if (nullBits > 0) {
+        layout.nullFlagsOffset = offset;
+        layout.nullFlagsLength = (nullBits + 7) / 8;
+        offset += layout.nullFlagsLength;
+    }
+    if (offset > std::numeric_limits<std::uint16_t>::max())
+        return IoResult<TableLayout>::failure(QStringLiteral("a rekord túl hosszú: %1 bájt").arg(offset));
+    const int descriptors = int(fields.size()) + (nullBits > 0 ? 1 : 0);
+    layout.recordLength = offset;
+    layout.headerLength = kHeaderSize + kDescriptorSize * descriptors + 1 + kBacklinkSize;
+    layout.tableFlags = layout.hasMemo() ? kTableHasMemo : 0;
+    layout.lastUpdate = QDate::currentDate();
+    return layout;
+}
+
+QByteArray encodeCountAndDate(std::uint32_t recordCount, const QDate &date)
+{
+    QByteArray out(7, '\0');
+    const QDate d = date.isValid() ? date : QDate::currentDate();
+    out[0] = char(std::clamp(d.year() - 1900, 0, 255));
+    out[1] = char(d.month());
+    out[2] = char(d.day());
+    putLe32(out.data() + 3, recordCount);
+    return out;
+}
+
+QByteArray encodeHeader(const TableLayout &layout)
+{
+    QByteArray out(layout.headerLength, '\0');
+    char *p = out.data();
+    p[0] = char(layout.version);
+    const QByteArray countAndDate = encodeCountAndDate(layout.recordCount, layout.lastUpdate);
+    std::memcpy(p + 1, countAndDate.constData(), size_t(countAndDate.size()));
+    putLe16(p + 8, std::uint16_t(layout.headerLength));
+    putLe16(p + 10, std::uint16_t(layout.recordLength));
+    p[28] = char(layout.tableFlags);
+    p[29] = char(layout.codePageMark);
+
+    char *d = p + kHeaderSize;
+    auto descriptor = [&](const QByteArray &name, char type, int offset, int length, int decimals, std::uint8_t flags) {
+        std::memcpy(d, name.constData(), size_t(std::min<qsizetype>(name.size(), kMaxNameBytes)));
+        d[11] = type;
+        putLe32(d + 12, std::uint32_t(offset));
+        d[16] = char(length);
+        d[17] = char(decimals);
+        d[18] = char(flags);
+        d += kDescriptorSize;
+    };
+    for (int i = 0; i < layout.fields.size(); ++i) {
+        const Field &f = layout.fields[i];
+        const std::uint8_t flags = (f.nullable ? kFlagNullable : 0) | (f.binary ? kFlagBinary : 0);
+        descriptor(toCodePage(f.name, layout.codePage()), char(f.type), layout.slots[i].offset, layout.slots[i].length,
+                   f.decimals, flags);
+    }
+    if (layout.nullFlagsOffset > 0)
+        descriptor(QByteArray(kNullFlagsName), '0', layout.nullFlagsOffset, layout.nullFlagsLength, 0,
+                   kFlagSystem | kFlagBinary);
+    *d = kDescriptorEnd;
+    return out;
+}
+
+IoResult<TableLayout> decodeHeader(const QByteArray &bytes, std::int64_t fileSize)
+{
+    using R = IoResult<TableLayout>;
+    if (bytes.size() < kHeaderSize || fileSize < kHeaderSize)
+        return R::failure(QStringLiteral("a fejléc csonka"));
+    const char *p = bytes.constData();
+    TableLayout layout;
+    layout.version = std::uint8_t(p[0]);
+    if (!isKnownVersion(layout.version))
+        return R::failure(QStringLiteral("nem tábla fájl (verziójelzés: 0x%1)").arg(layout.version, 2, 16, QChar(u'0')));
+    layout.lastUpdate = QDate(1900 + std::uint8_t(p[1]), std::uint8_t(p[2]), std::uint8_t(p[3]));
+    layout.recordCount = le32(p + 4);
+    layout.headerLength = le16(p + 8);
+    layout.recordLength = le16(p + 10);
+    layout.tableFlags = std::uint8_t(p[28]);
+    layout.codePageMark = std::uint8_t(p[29]);
+    if (layout.headerLength < kHeaderSize + 1 || layout.recordLength < 1)
+        return R::failure(QStringLiteral("hibás fejléc (fejléchossz %1, rekordhossz %2)")
+                              .arg(layout.headerLength)
+                              .arg(layout.recordLength));
+    if (bytes.size() < layout.headerLength || fileSize < layout.headerLength)
+        return R::failure(QStringLiteral("a fejléc csonka"));
+
+    QSet<QString> names;
+    int offset = 1;
+    int nullBits = 0;
+    int pos = kHeaderSize;
+    while (pos < layout.headerLength && p[pos] != kDescriptorEnd) {
+        if (pos + kDescriptorSize > layout.headerLength)
+            return R::failure(QStringLiteral("hibás fejléc: a mezőleírások vége hiányzik"));
+        const char *d = p + pos;
+        const int number = (pos - kHeaderSize) / kDescriptorSize + 1;
+        pos += kDescriptorSize;
+        const char letter = d[11];
+        const int length = std::uint8_t(d[16]);
+        const std::uint8_t flags = std::uint8_t(d[18]);
+        if (length == 0)
+            return R::failure(QStringLiteral("a(z) %1. mező hossza 0").arg(number));
+        if (letter == '0') {  // _NullFlags
+            if (layout.nullFlagsOffset > 0)
+                return R::failure(QStringLiteral("hibás fejléc: két _NullFlags mező"));
+            layout.nullFlagsOffset = offset;
+            layout.nullFlagsLength = length;
+            offset += length;
+            continue;
+        }
+        Field f;
+        const QByteArray rawName(d, qsizetype(::strnlen(d, 11)));
+        f.name = fromCodePage(rawName, layout.codePage()).trimmed();
+        if (f.name.isEmpty())
+            return R::failure(QStringLiteral("a(z) %1. mező neve üres").arg(number));
+        if (!isStorableType(letter))
+            return R::failure(QStringLiteral("a(z) %1 mező típusa ismeretlen: '%2' (0x%3)")
+                                  .arg(f.name, QChar::fromLatin1(letter))
+                                  .arg(std::uint8_t(letter), 2, 16, QChar(u'0')));
+        f.type = Type(letter);
+        f.width = length;
+        f.decimals = (f.type == Type::Numeric || f.type == Type::Float) ? std::uint8_t(d[17]) : 0;
+        f.nullable = (flags & kFlagNullable) != 0;
+        f.binary = (flags & kFlagBinary) != 0 && (f.type == Type::Character || f.type == Type::Memo);
+        if (f.type == Type::Numeric || f.type == Type::Float) {
+            if (f.decimals >= f.width && f.decimals > 0)
+                return R::failure(checkWidth(f));
+        } else if (f.type != Type::Character) {
+            if (const QString problem = checkWidth(f); !problem.isEmpty())
+                return R::failure(problem);
+        }
+        const QString key = f.name.toUpper();
+        if (names.contains(key))
+            return R::failure(QStringLiteral("kétszer szereplő mezőnév: %1").arg(f.name));
+        names.insert(key);
+        if (layout.fields.size() >= kMaxFields)
+            return R::failure(QStringLiteral("a táblának túl sok mezője van"));
+        layout.slots.append(FieldSlot{offset, length, f.nullable ? nullBits++ : -1});
+        layout.fields.append(f);
+        offset += length;
+    }
+    if (layout.fields.isEmpty())
+        return R::failure(QStringLiteral("a táblának nincs mezője"));
+    if (offset > layout.recordLength)
+        return R::failure(QStringLiteral("hibás fejléc: a mezők (%1 bájt) nem férnek el a %2 bájtos rekordban")
+                              .arg(offset)
+                              .arg(layout.recordLength));
+    if (nullBits > layout.nullFlagsLength * 8)
+        return R::failure(QStringLiteral("hibás fejléc: a _NullFlags mező hiányzik vagy túl rövid"));
+    const std::int64_t needed = layout.headerLength + std::int64_t(layout.recordCount) * layout.recordLength;
+    if (needed > fileSize)
+        return R::failure(QStringLiteral("a fájl csonka: a fejléc szerint %1 rekord van benne, de csak %2 fér el")
+                              .arg(layout.recordCount)
+                              .arg((fileSize - layout.headerLength) / layout.recordLength));
+    return layout;
+}
+
+// --- Memo files -------------------------------------------------------------
+
+QByteArray encodeMemoHeader(const MemoHeader &header)
+{
+    QByteArray out(kMemoHeaderSize, '\0');
+    putBe32(out.data(), header.nextFree);
+    out[6] = char(header.blockSize >> 8);
+    out[7] = char(header.blockSize & 0xFF);
+    return out;
+}
+
+IoResult<MemoHeader> decodeMemoHeader(const QByteArray &bytes)
+{
+    if (bytes.size() < kMemoHeaderSize)
+        return IoResult<MemoHeader>::failure(QStringLiteral("a memófájl fejléce csonka"));
+    MemoHeader h;
+    h.nextFree = be32(bytes.constData());
+    h.blockSize = std::uint16_t(std::uint8_t(bytes[6]) << 8 | std::uint8_t(bytes[7]));
+    if (h.blockSize == 0)
+        return IoResult<MemoHeader>::failure(QStringLiteral("a memófájl blokkmérete 0"));
+    return h;
+}
+
+std::uint32_t memoBlocksFor(std::int64_t length, std::uint16_t blockSize)
+{
+    return std::uint32_t((kMemoBlockHeaderSize + length + blockSize - 1) / blockSize);
+}
+
+QByteArray encodeMemoBlock(std::uint32_t type, const QByteArray &data, std::uint16_t blockSize)
+{
+    QByteArray out(qsizetype(memoBlocksFor(data.size(), blockSize)) * blockSize, '\0');
+    putBe32(out.data(), type);
+    putBe32(out.data() + 4, std::uint32_t(data.size()));
+    std::memcpy(out.data() + kMemoBlockHeaderSize, data.constData(), size_t(data.size()));
+    return out;
+}
+
+IoResult<MemoImage> MemoImage::fromBytes(const QByteArray &bytes)
+{
+    auto header = decodeMemoHeader(bytes);
+    if (!header)
+        return IoResult<MemoImage>::failure(header.error());
+    MemoImage image;
+    image.bytes_ = bytes;
+    image.header_ = header.value();
+    return image;
+}
+
+IoResult<QByteArray> MemoImage::read(std::uint32_t block) const
+{
+    const std::int64_t start = std::int64_t(block) * header_.blockSize;
+    const std::int64_t size = bytes_.size();
+    if (start < kMemoHeaderSize || start + kMemoBlockHeaderSize > size)
+        return IoResult<QByteArray>::failure(QStringLiteral("a memófájlon kívülre mutat (%1. blokk)").arg(block));
+    const std::int64_t length = be32(bytes_.constData() + start + 4);
+    if (length > size - start - kMemoBlockHeaderSize)
+        return IoResult<QByteArray>::failure(
+            QStringLiteral("a %1. blokkon kezdődő memó túlnyúlik a memófájl végén").arg(block));
+    return bytes_.mid(start + kMemoBlockHeaderSize, length);
+}
+
+// --- Records ----------------------------------------------------------------
+
+RecordCodec::RecordCodec(const TableLayout &layout) : layout_(layout), codePage_(layout.codePage()) {}
+
+std::uint32_t RecordCodec::memoBlock(const char *record, int field) const
+{
+    return le32(record + layout_.slots[field].offset);
+}
+
+IoStatus RecordCodec::decode(const char *record, const MemoImage *memo, std::uint32_t recno, QList<Value> &values,
+                             bool &deleted) const
+{
+    deleted = record[0] == kDeleted;
+    values.clear();
+    values.reserve(layout_.fields.size());
+    for (int i = 0; i < layout_.fields.size(); ++i) {
+        const FieldSlot &slot = layout_.slots[i];
+        if (slot.nullBit >= 0) {
+            const std::uint8_t flags = std::uint8_t(record[layout_.nullFlagsOffset + slot.nullBit / 8]);
+            if (flags & (1u << (slot.nullBit % 8))) {
+                values.append(Value::null());
+                continue;
+            }
+        }
+        auto value = decodeField(i, record + slot.offset, memo, recno);
+        if (!value)
+            return IoStatus::failure(value.error());
+        values.append(std::move(value).value());
+    }
+    return {};
+}
+
+IoResult<Value> RecordCodec::decodeField(int field, const char *data, const MemoImage *memo, std::uint32_t recno) const
+{
+    using R = IoResult<Value>;
+    const Field &f = layout_.fields[field];
+    const int n = layout_.slots[field].length;
+    switch (f.type) {
+    case Type::Character:
+        if (f.binary)
+            return Value::binary(QByteArray(data, n), Type::Blob);
+        return Value::character(fromCodePage(QByteArrayView(data, n), codePage_));
+    case Type::Numeric:
+    case Type::Float: {
+        const QByteArray digits = QByteArray(data, n).trimmed();
+        // Blanks are zero; stars are what the runtime wrote for a number
+        // that did not fit, and it read them back as zero too.
+        const bool zero = digits.isEmpty() || digits.count('*') == digits.size();
+        if (f.type == Type::Float) {
+            bool ok = zero;
+            const double d = zero ? 0.0 : digits.toDouble(&ok);
+            if (!ok)
+                return R::failure(recordError(recno, f, QStringLiteral("hibás szám: '%1'").arg(QString::fromLatin1(digits))));
+            return Value::floating(d);
+        }
+        if (zero)
+            return Value::number(Decimal::fromUnits(0, f.decimals));
+        const auto d = Decimal::parse(QString::fromLatin1(digits));
+        if (!d)
+            return R::failure(recordError(recno, f, QStringLiteral("hibás szám: '%1'").arg(QString::fromLatin1(digits))));
+        return Value::number(d->scale() <= f.decimals ? d->withScale(f.decimals) : *d);
+    }
+    case Type::Integer:
+        return Value::integer(std::int32_t(le32(data)));
+    case Type::Currency:
+        return Value::currency(Decimal::fromUnits(std::int64_t(le64(data)), 4));
+    case Type::Date: {
+        const QByteArray text(data, n);
+        if (text.trimmed().isEmpty() || text == "00000000")
+            return Value::date(Date());
+        bool ok = true;
+        for (char c : text)
+            ok = ok && c >= '0' && c <= '9';
+        const QDate d = ok ? QDate(text.left(4).toInt(), text.mid(4, 2).toInt(), text.mid(6, 2).toInt()) : QDate();
+        if (!d.isValid())
+            return R::failure(recordError(recno, f, QStringLiteral("hibás dátum: '%1'").arg(QString::fromLatin1(text))));
+        return Value::date(Date(d));
+    }
+    case Type::DateTime: {
+        const std::int32_t day = std::int32_t(le32(data));
+        const std::int32_t ms = std::int32_t(le32(data + 4));
+        if (day == 0 || QByteArrayView(data, n) == QByteArrayView("        "))
+            return Value::dateTime(DateTime());
+        if (day < 0 || ms < 0 || ms >= 24 * 3600 * 1000)
+            return R::failure(recordError(recno, f, QStringLiteral("hibás időpont (%1. nap, %2 ms)").arg(day).arg(ms)));
+        return Value::dateTime(DateTime::fromParts(Date::fromJulianDay(day), ms));
+    }
+    case Type::Logical:
+        switch (*data) {
+        case 'T': case 't': case 'Y': case 'y': return Value::logical(true);
+        case 'F': case 'f': case 'N': case 'n': case '?': case ' ': case '\0': return Value::logical(false);
+        default:
+            return R::failure(recordError(recno, f, QStringLiteral("hibás logikai érték: 0x%1").arg(std::uint8_t(*data), 2, 16, QChar(u'0'))));
+        }
+    case Type::Memo:
+    case Type::General:
+    case Type::Blob: {
+        const std::uint32_t block = le32(data);
+        QByteArray bytes;
+        if (block != 0 && QByteArrayView(data, n) != QByteArrayView("    ")) {
+            if (!memo)
+                return R::failure(recordError(recno, f, QStringLiteral("memó van, de a memófájl hiányzik")));
+            auto read = memo->read(block);
+            if (!read)
+                return R::failure(recordError(recno, f, read.error()));
+            bytes = std::move(read).value();
+        }
+        if (f.type == Type::Memo && !f.binary)
+            return Value::memo(fromCodePage(bytes, codePage_));
+        return Value::binary(bytes, f.type == Type::General ? Type::General : Type::Blob);
+    }
+    default:
+        break;
+    }
+    return R::failure(recordError(recno, f, QStringLiteral("ismeretlen mezőtípus")));
+}
+
+IoStatus RecordCodec::encode(const QList<Value> &values, bool deleted, const char *old, MemoSink *memo,
+                             char *record) const
+{
+    if (values.size() != layout_.fields.size())
+        return IoStatus::failure(QStringLiteral("a rekord %1 értéket kapott %2 mező helyett")
+                                     .arg(values.size())
+                                     .arg(layout_.fields.size()));
+    record[0] = deleted ? kDeleted : kLive;
+    if (layout_.nullFlagsOffset > 0)
+        std::memset(record + layout_.nullFlagsOffset, 0, size_t(layout_.nullFlagsLength));
+    for (int i = 0; i < layout_.fields.size(); ++i) {
+        const FieldSlot &slot = layout_.slots[i];
+        const Value &v = values[i];
+        if (v.isNull()) {
+            const Field &f = layout_.fields[i];
+            if (slot.nullBit < 0)
+                return IoStatus::failure(QStringLiteral("a(z) %1 mező nem fogad el .NULL. értéket").arg(f.name));
+            record[layout_.nullFlagsOffset + slot.nullBit / 8] |= char(1u << (slot.nullBit % 8));
+            const bool textual = f.type == Type::Character || f.type == Type::Numeric || f.type == Type::Float ||
+                                 f.type == Type::Date || f.type == Type::Logical;
+            std::memset(record + slot.offset, textual ? ' ' : 0, size_t(slot.length));
+            continue;
+        }
+        if (auto status = encodeField(i, v, old, memo, record + slot.offset); !status)
+            return status;
+    }
+    return {};
+}
+
+IoStatus RecordCodec::encodeField(int field, const Value &v, const char *old, MemoSink *memo, char *data) const
+{
+    const Field &f = layout_.fields[field];
+    const int n = layout_.slots[field].length;
+    auto tooWide = [&](const QString &shown) {
+        return IoStatus::failure(QStringLiteral("a(z) %1 mező értéke nem fér el: %2").arg(f.name, shown));
+    };
+    // Text and binary values both end up as bytes of a character or memo field.
+    auto bytesOf = [&](const Value &value) {
+        if (value.isBinary())
+            return value.bytes();
+        return toCodePage(value.isText() ? value.text() : value.toDisplayString(), codePage_);
+    };
+    switch (f.type) {
+    case Type::Character: {
+        const QByteArray bytes = bytesOf(v);
+        const int used = int(std::min<qsizetype>(bytes.size(), n));
+        std::memcpy(data, bytes.constData(), size_t(used));
+        std::memset(data + used, ' ', size_t(n - used));
+        return {};
+    }
+    case Type::Numeric:
+    case Type::Float: {
+        const QByteArray digits = f.type == Type::Float
+                                      ? QByteArray::number(v.toDouble(), 'f', f.decimals)
+                                      : v.toDecimal().rounded(f.decimals).toString(f.decimals).toLatin1();
+        if (digits.size() > n)
+            return tooWide(QString::fromLatin1(digits));
+        std::memset(data, ' ', size_t(n - digits.size()));
+        std::memcpy(data + n - digits.size(), digits.constData(), size_t(digits.size()));
+        return {};
+    }
+    case Type::Integer: {
+        const std::int64_t i = v.toInt();
+        if (i < std::numeric_limits<std::int32_t>::min() || i > std::numeric_limits<std::int32_t>::max())
+            return tooWide(QString::number(i));
+        putLe32(data, std::uint32_t(std::int32_t(i)));
+        return {};
+    }
+    case Type::Currency: {
+        const Int128 units = v.toDecimal().withScale(4).units();
+        if (units < std::numeric_limits<std::int64_t>::min() || units > std::numeric_limits<std::int64_t>::max())
+            return tooWide(v.toDecimal().toString());
+        putLe64(data, std::uint64_t(std::int64_t(units)));
+        return {};
+    }
+    case Type::Date: {
+        const QDate d = v.toDate().toQDate();
+        if (!d.isValid()) {
+            std::memset(data, ' ', 8);
+            return {};
+        }
+        if (d.year() < 1 || d.year() > 9999)
+            return tooWide(QString::number(d.year()));
+        const QByteArray text = QByteArray::number(d.year() * 10000 + d.month() * 100 + d.day()).rightJustified(8, '0');
+        std::memcpy(data, text.constData(), 8);
+        return {};
+    }
+    case Type::DateTime: {
+        const DateTime t = v.toDateTime();
+        if (t.isEmpty()) {
+            std::memset(data, 0, 8);
+            return {};
+        }
+        const std::int64_t day = t.date().julianDay();
+        if (day <= 0 || day > std::numeric_limits<std::int32_t>::max())
+            return tooWide(t.toString());
+        putLe32(data, std::uint32_t(day));
+        putLe32(data + 4, std::uint32_t(t.msecsOfDay()));
+        return {};
+    }
+    case Type::Logical:
+        *data = v.toBool() ? 'T' : 'F';
+        return {};
+    case Type::Memo:
+    case Type::General:
+    case Type::Blob: {
+        const QByteArray bytes = bytesOf(v);
+        const std::uint32_t oldBlock = old ? memoBlock(old, field) : 0;
+        std::uint32_t block = 0;
+        if (!bytes.isEmpty()) {
+            if (!memo)
+                return IoStatus::failure(QStringLiteral("a(z) %1 memó mezőhöz nincs memófájl").arg(f.name));
+            auto written = memo->write(oldBlock, f.type == Type::Memo ? kMemoTypeText : kMemoTypeBinary, bytes);
+            if (!written)
+                return IoStatus::failure(written.error());
+            block = written.value();
+        }
+        putLe32(data, block);
+        return {};
+    }
+    default:
+        break;
+    }
+    return IoStatus::failure(QStringLiteral("a(z) %1 mező típusa nem tárolható táblában").arg(f.name));
+}
+
+}  // namespace tav::dbf
