@@ -181,7 +181,7 @@ IoResult<TableLayout> layoutFor(const FieldList &fields)
         FieldSlot slot{offset, f.width, f.nullable ? nullBits++ : -1};
         offset += f.width;
         layout.fields.append(f);
-        layout.slots.append(slot);
+        layout.places.append(slot);
     }
     if (nullBits > 0) {
         layout.nullFlagsOffset = offset;
@@ -234,7 +234,7 @@ QByteArray encodeHeader(const TableLayout &layout)
     for (int i = 0; i < layout.fields.size(); ++i) {
         const Field &f = layout.fields[i];
         const std::uint8_t flags = (f.nullable ? kFlagNullable : 0) | (f.binary ? kFlagBinary : 0);
-        descriptor(toCodePage(f.name, layout.codePage()), char(f.type), layout.slots[i].offset, layout.slots[i].length,
+        descriptor(toCodePage(f.name, layout.codePage()), char(f.type), layout.places[i].offset, layout.places[i].length,
                    f.decimals, flags);
     }
     if (layout.nullFlagsOffset > 0)
@@ -317,7 +317,7 @@ IoResult<TableLayout> decodeHeader(const QByteArray &bytes, std::int64_t fileSiz
         names.insert(key);
         if (layout.fields.size() >= kMaxFields)
             return R::failure(QStringLiteral("a táblának túl sok mezője van"));
-        layout.slots.append(FieldSlot{offset, length, f.nullable ? nullBits++ : -1});
+        layout.places.append(FieldSlot{offset, length, f.nullable ? nullBits++ : -1});
         layout.fields.append(f);
         offset += length;
     }
@@ -385,17 +385,33 @@ IoResult<MemoImage> MemoImage::fromBytes(const QByteArray &bytes)
     return image;
 }
 
+IoResult<std::int64_t> memoBlockOffset(std::uint32_t block, std::uint16_t blockSize, std::int64_t fileSize)
+{
+    const std::int64_t start = std::int64_t(block) * blockSize;
+    if (start < kMemoHeaderSize || start + kMemoBlockHeaderSize > fileSize)
+        return IoResult<std::int64_t>::failure(QStringLiteral("a memófájlon kívülre mutat (%1. blokk)").arg(block));
+    return start;
+}
+
+IoResult<std::int64_t> memoDataLength(const char *blockHeader, std::uint32_t block, std::int64_t offset,
+                                      std::int64_t fileSize)
+{
+    const std::int64_t length = be32(blockHeader + 4);
+    if (length > fileSize - offset - kMemoBlockHeaderSize)
+        return IoResult<std::int64_t>::failure(
+            QStringLiteral("a %1. blokkon kezdődő memó túlnyúlik a memófájl végén").arg(block));
+    return length;
+}
+
 IoResult<QByteArray> MemoImage::read(std::uint32_t block) const
 {
-    const std::int64_t start = std::int64_t(block) * header_.blockSize;
-    const std::int64_t size = bytes_.size();
-    if (start < kMemoHeaderSize || start + kMemoBlockHeaderSize > size)
-        return IoResult<QByteArray>::failure(QStringLiteral("a memófájlon kívülre mutat (%1. blokk)").arg(block));
-    const std::int64_t length = be32(bytes_.constData() + start + 4);
-    if (length > size - start - kMemoBlockHeaderSize)
-        return IoResult<QByteArray>::failure(
-            QStringLiteral("a %1. blokkon kezdődő memó túlnyúlik a memófájl végén").arg(block));
-    return bytes_.mid(start + kMemoBlockHeaderSize, length);
+    const auto start = memoBlockOffset(block, header_.blockSize, bytes_.size());
+    if (!start)
+        return IoResult<QByteArray>::failure(start.error());
+    const auto length = memoDataLength(bytes_.constData() + start.value(), block, start.value(), bytes_.size());
+    if (!length)
+        return IoResult<QByteArray>::failure(length.error());
+    return bytes_.mid(start.value() + kMemoBlockHeaderSize, length.value());
 }
 
 // --- Records ----------------------------------------------------------------
@@ -404,17 +420,17 @@ RecordCodec::RecordCodec(const TableLayout &layout) : layout_(layout), codePage_
 
 std::uint32_t RecordCodec::memoBlock(const char *record, int field) const
 {
-    return le32(record + layout_.slots[field].offset);
+    return le32(record + layout_.places[field].offset);
 }
 
-IoStatus RecordCodec::decode(const char *record, const MemoImage *memo, std::uint32_t recno, QList<Value> &values,
+IoStatus RecordCodec::decode(const char *record, const MemoSource *memo, std::uint32_t recno, QList<Value> &values,
                              bool &deleted) const
 {
     deleted = record[0] == kDeleted;
     values.clear();
     values.reserve(layout_.fields.size());
     for (int i = 0; i < layout_.fields.size(); ++i) {
-        const FieldSlot &slot = layout_.slots[i];
+        const FieldSlot &slot = layout_.places[i];
         if (slot.nullBit >= 0) {
             const std::uint8_t flags = std::uint8_t(record[layout_.nullFlagsOffset + slot.nullBit / 8]);
             if (flags & (1u << (slot.nullBit % 8))) {
@@ -430,11 +446,11 @@ IoStatus RecordCodec::decode(const char *record, const MemoImage *memo, std::uin
     return {};
 }
 
-IoResult<Value> RecordCodec::decodeField(int field, const char *data, const MemoImage *memo, std::uint32_t recno) const
+IoResult<Value> RecordCodec::decodeField(int field, const char *data, const MemoSource *memo, std::uint32_t recno) const
 {
     using R = IoResult<Value>;
     const Field &f = layout_.fields[field];
-    const int n = layout_.slots[field].length;
+    const int n = layout_.places[field].length;
     switch (f.type) {
     case Type::Character:
         if (f.binary)
@@ -526,7 +542,7 @@ IoStatus RecordCodec::encode(const QList<Value> &values, bool deleted, const cha
     if (layout_.nullFlagsOffset > 0)
         std::memset(record + layout_.nullFlagsOffset, 0, size_t(layout_.nullFlagsLength));
     for (int i = 0; i < layout_.fields.size(); ++i) {
-        const FieldSlot &slot = layout_.slots[i];
+        const FieldSlot &slot = layout_.places[i];
         const Value &v = values[i];
         if (v.isNull()) {
             const Field &f = layout_.fields[i];
@@ -547,7 +563,7 @@ IoStatus RecordCodec::encode(const QList<Value> &values, bool deleted, const cha
 IoStatus RecordCodec::encodeField(int field, const Value &v, const char *old, MemoSink *memo, char *data) const
 {
     const Field &f = layout_.fields[field];
-    const int n = layout_.slots[field].length;
+    const int n = layout_.places[field].length;
     auto tooWide = [&](const QString &shown) {
         return IoStatus::failure(QStringLiteral("a(z) %1 mező értéke nem fér el: %2").arg(f.name, shown));
     };

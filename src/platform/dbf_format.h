@@ -108,7 +108,7 @@ struct TableLayout {
     int recordLength = 0;
     QDate lastUpdate;
     FieldList fields;          //!< visible fields in file order, widths as stored
-    QList<FieldSlot> slots;    //!< one per visible field
+    QList<FieldSlot> places;    //!< one per visible field
     int nullFlagsOffset = -1;  //!< -1 when the table has no _NullFlags
     int nullFlagsLength = 0;
 
@@ -152,15 +152,30 @@ std::uint32_t memoBlocksFor(std::int64_t length, std::uint16_t blockSize);
 // whole blocks.
 QByteArray encodeMemoBlock(std::uint32_t type, const QByteArray &data, std::uint16_t blockSize);
 
+// The byte offset of the datum at `block` in a memo file of `fileSize`
+// bytes; an error when the block lies in the header or past the end.
+IoResult<std::int64_t> memoBlockOffset(std::uint32_t block, std::uint16_t blockSize, std::int64_t fileSize);
+// The data length a block header (8 bytes at `offset`) gives, checked so that
+// the datum ends within the file.
+IoResult<std::int64_t> memoDataLength(const char *blockHeader, std::uint32_t block, std::int64_t offset,
+                                      std::int64_t fileSize);
+
+// Where decoding finds memo data.
+class MemoSource {
+public:
+    virtual ~MemoSource() = default;
+    // The data of the datum starting at `block`; an error when the block lies
+    // in the header or the datum reaches past the end of the file.
+    virtual IoResult<QByteArray> read(std::uint32_t block) const = 0;
+};
+
 // A memo file held in memory, for reading.
-class MemoImage {
+class MemoImage final : public MemoSource {
 public:
     MemoImage() = default;
     // Checks the header; the image keeps a shallow copy of `bytes`.
     static IoResult<MemoImage> fromBytes(const QByteArray &bytes);
-    // The data of the datum starting at `block`; an error when the block lies
-    // in the header or the datum reaches past the end of the file.
-    IoResult<QByteArray> read(std::uint32_t block) const;
+    IoResult<QByteArray> read(std::uint32_t block) const override;
     const MemoHeader &header() const { return header_; }
 
 private:
@@ -190,7 +205,7 @@ public:
     // `values` (one per visible field) and `deleted`. `memo` may be null only
     // when the table has no memo fields or every memo pointer is 0.
     // `recno` only goes into error texts.
-    IoStatus decode(const char *record, const MemoImage *memo, std::uint32_t recno, QList<Value> &values,
+    IoStatus decode(const char *record, const MemoSource *memo, std::uint32_t recno, QList<Value> &values,
                     bool &deleted) const;
 
     // Encodes `values` into `record` (layout().recordLength bytes). `old` is
@@ -205,7 +220,7 @@ public:
     std::uint32_t memoBlock(const char *record, int field) const;
 
 private:
-    IoResult<Value> decodeField(int field, const char *data, const MemoImage *memo, std::uint32_t recno) const;
+    IoResult<Value> decodeField(int field, const char *data, const MemoSource *memo, std::uint32_t recno) const;
     IoStatus encodeField(int field, const Value &value, const char *old, MemoSink *memo, char *data) const;
 
     TableLayout layout_;
