@@ -424,7 +424,7 @@ std::uint32_t RecordCodec::memoBlock(const char *record, int field) const
 }
 
 IoStatus RecordCodec::decode(const char *record, const MemoSource *memo, std::uint32_t recno, QList<Value> &values,
-                             bool &deleted) const
+                             bool &deleted, int *failedField) const
 {
     deleted = record[0] == kDeleted;
     values.clear();
@@ -439,8 +439,11 @@ IoStatus RecordCodec::decode(const char *record, const MemoSource *memo, std::ui
             }
         }
         auto value = decodeField(i, record + slot.offset, memo, recno);
-        if (!value)
+        if (!value) {
+            if (failedField)
+                *failedField = i;
             return IoStatus::failure(value.error());
+        }
         values.append(std::move(value).value());
     }
     return {};

@@ -204,9 +204,10 @@ public:
     // Decodes the record at `record` (layout().recordLength bytes) into
     // `values` (one per visible field) and `deleted`. `memo` may be null only
     // when the table has no memo fields or every memo pointer is 0.
-    // `recno` only goes into error texts.
+    // `recno` only goes into error texts. On failure `failedField` (when
+    // given) is the field that could not be read.
     IoStatus decode(const char *record, const MemoSource *memo, std::uint32_t recno, QList<Value> &values,
-                    bool &deleted) const;
+                    bool &deleted, int *failedField = nullptr) const;
 
     // Encodes `values` into `record` (layout().recordLength bytes). `old` is
     // the previous content of the record when it is rewritten (memo blocks

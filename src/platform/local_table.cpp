@@ -138,6 +138,8 @@ TableError openError(int error, const QString &path)
 {
     if (error == ENOENT || error == ENOTDIR)
         return {table_error::kFileMissing, QStringLiteral("Nem található a(z) %1 fájl.").arg(fileName(path))};
+    if (error == EISDIR)
+        return {table_error::kNotATable, QStringLiteral("A(z) %1 nem tábla fájl, hanem mappa.").arg(fileName(path))};
     return {table_error::kAccessDenied,
             QStringLiteral("A(z) %1 fájlhoz nincs hozzáférés: %2").arg(fileName(path), systemError(error))};
 }
@@ -155,14 +157,22 @@ TableError busyError(dev_t device, ino_t inode, const QString &path)
 // that it is not replaced or deleted under its users.
 TableError checkNotInUse(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // A write lock needs a descriptor open for writing; a file we may only
+    // read can still be tested for an exclusive holder with a read lock.
+    const QByteArray name = QFile::encodeName(path);
+    bool writable = true;
+    int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && (errno == EACCES || errno == EROFS)) {
+        writable = false;
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    }
     if (fd < 0)
         return errno == ENOENT ? TableError{} : openError(errno, path);
     FdGuard guard(fd);
     struct stat st;
     if (::fstat(fd, &st) != 0)
         return openError(errno, path);
-    const LockOutcome outcome = lockRange(fd, kOpenLockOffset, 1, true);
+    const LockOutcome outcome = lockRange(fd, kOpenLockOffset, 1, writable);
     if (outcome == LockOutcome::Busy || openedHere(st.st_dev, st.st_ino))
         return busyError(st.st_dev, st.st_ino, path);
     if (outcome == LockOutcome::Failed)
@@ -367,11 +377,13 @@ TableOpenResult LocalTable::open(const QString &path, const TableOpenOptions &op
     Row row;
     bool deleted = false;
     for (std::uint32_t recno = 1; recno <= l.recordCount; ++recno) {
-        auto status = table->codec_.decode(records + l.recordOffset(recno), &memoImage, recno, row, deleted);
-        if (!status)
-            return damaged(status.error().contains(QStringLiteral("memó")) ? table_error::kMemoFileInvalid
-                                                                             : table_error::kNotATable,
-                           path, status.error());
+        int failed = -1;
+        auto status = table->codec_.decode(records + l.recordOffset(recno), &memoImage, recno, row, deleted, &failed);
+        if (!status) {
+            const Type type = l.fields[failed].type;
+            const bool memoField = type == Type::Memo || type == Type::General || type == Type::Blob;
+            return damaged(memoField ? table_error::kMemoFileInvalid : table_error::kNotATable, path, status.error());
+        }
         store->appendLoaded(std::move(row), deleted);
         row = Row();
     }
