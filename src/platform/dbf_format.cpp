@@ -1,6 +1,7 @@
 #include "platform/dbf_format.h"
 
 #include <QSet>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -131,6 +132,71 @@ bool isValidName(const QString &name, CodePage page)
 QString recordError(std::uint32_t recno, const Field &f, const QString &what)
 {
     return QStringLiteral("a(z) %1. rekord %2 mezőjében %3").arg(recno).arg(f.name, what);
+}
+
+// Reads the text of a numeric field ([blanks][sign]digits[.digits][blanks],
+// ',' also taken for the point) without going through QString; false for
+// anything else.
+bool parseNumberText(const char *p, int n, Int128 &units, int &scale)
+{
+    int i = 0;
+    while (i < n && p[i] == ' ')
+        ++i;
+    while (n > i && p[n - 1] == ' ')
+        --n;
+    bool negative = false;
+    if (i < n && (p[i] == '-' || p[i] == '+'))
+        negative = p[i++] == '-';
+    units = 0;
+    scale = -1;
+    int digits = 0;
+    for (; i < n; ++i) {
+        const char c = p[i];
+        if (c >= '0' && c <= '9') {
+            if (++digits > 36)
+                return false;
+            units = units * 10 + (c - '0');
+            if (scale >= 0)
+                ++scale;
+        } else if ((c == '.' || c == ',') && scale < 0) {
+            scale = 0;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || scale > Decimal::kMaxScale)
+        return false;
+    scale = std::max(scale, 0);
+    if (negative)
+        units = -units;
+    return true;
+}
+
+__extension__ typedef unsigned __int128 UInt128;
+
+// Writes `units` at `decimals` decimals right-aligned into `n` bytes at `out`
+// ('-' sign, '.' point, a 0 before the point); false when it needs more room.
+bool writeNumberText(Int128 units, int decimals, char *out, int n)
+{
+    char buffer[64];
+    int pos = sizeof buffer;
+    const bool negative = units < 0;
+    UInt128 magnitude = negative ? UInt128(-(units + 1)) + 1 : UInt128(units);
+    int written = 0;
+    do {
+        buffer[--pos] = char('0' + int(magnitude % 10));
+        magnitude /= 10;
+        if (++written == decimals)
+            buffer[--pos] = '.';
+    } while (magnitude != 0 || written <= decimals);
+    if (negative)
+        buffer[--pos] = '-';
+    const int length = int(sizeof buffer) - pos;
+    if (length > n)
+        return false;
+    std::memset(out, ' ', size_t(n - length));
+    std::memcpy(out + n - length, buffer + pos, size_t(length));
+    return true;
 }
 
 }  // namespace
@@ -461,23 +527,26 @@ IoResult<Value> RecordCodec::decodeField(int field, const char *data, const Memo
         return Value::character(fromCodePage(QByteArrayView(data, n), codePage_));
     case Type::Numeric:
     case Type::Float: {
+        Int128 units = 0;
+        int scale = 0;
+        if (parseNumberText(data, n, units, scale)) {
+            if (f.type == Type::Float)
+                return Value::floating(Decimal::fromUnits(units, scale).toDouble());
+            const Decimal d = Decimal::fromUnits(units, scale);
+            return Value::number(scale <= f.decimals ? d.withScale(f.decimals) : d);
+        }
         const QByteArray digits = QByteArray(data, n).trimmed();
         // Blanks are zero; stars are what the runtime wrote for a number
         // that did not fit, and it read them back as zero too.
-        const bool zero = digits.isEmpty() || digits.count('*') == digits.size();
+        if (digits.isEmpty() || digits.count('*') == digits.size())
+            return f.type == Type::Float ? Value::floating(0.0) : Value::number(Decimal::fromUnits(0, f.decimals));
         if (f.type == Type::Float) {
-            bool ok = zero;
-            const double d = zero ? 0.0 : digits.toDouble(&ok);
-            if (!ok)
-                return R::failure(recordError(recno, f, QStringLiteral("hibás szám: '%1'").arg(QString::fromLatin1(digits))));
-            return Value::floating(d);
+            bool ok = false;
+            const double d = digits.toDouble(&ok);  // exponent notation
+            if (ok)
+                return Value::floating(d);
         }
-        if (zero)
-            return Value::number(Decimal::fromUnits(0, f.decimals));
-        const auto d = Decimal::parse(QString::fromLatin1(digits));
-        if (!d)
-            return R::failure(recordError(recno, f, QStringLiteral("hibás szám: '%1'").arg(QString::fromLatin1(digits))));
-        return Value::number(d->scale() <= f.decimals ? d->withScale(f.decimals) : *d);
+        return R::failure(recordError(recno, f, QStringLiteral("hibás szám: '%1'").arg(QString::fromLatin1(digits))));
     }
     case Type::Integer:
         return Value::integer(std::int32_t(le32(data)));
@@ -586,13 +655,12 @@ IoStatus RecordCodec::encodeField(int field, const Value &v, const char *old, Me
     }
     case Type::Numeric:
     case Type::Float: {
-        const QByteArray digits = f.type == Type::Float
-                                      ? QByteArray::number(v.toDouble(), 'f', f.decimals)
-                                      : v.toDecimal().rounded(f.decimals).toString(f.decimals).toLatin1();
-        if (digits.size() > n)
-            return tooWide(QString::fromLatin1(digits));
-        std::memset(data, ' ', size_t(n - digits.size()));
-        std::memcpy(data + n - digits.size(), digits.constData(), size_t(digits.size()));
+        if (f.type == Type::Float && !(std::fabs(v.toDouble()) < 1e20))  // wider than any field; NaN too
+            return tooWide(QString::number(v.toDouble()));
+        const Decimal d = f.type == Type::Float ? Decimal::fromDouble(v.toDouble(), f.decimals) : v.toDecimal();
+        const Decimal fixed = d.withScale(f.decimals);
+        if (!writeNumberText(fixed.units(), f.decimals, data, n))
+            return tooWide(fixed.toString());
         return {};
     }
     case Type::Integer: {

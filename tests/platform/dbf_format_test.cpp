@@ -239,6 +239,50 @@ TEST(DbfFormat, HeaderAndRecordBytesFollowTheFormat)
     EXPECT_EQ(m.size(), 512 + 64);
 }
 
+TEST(DbfFormat, NumbersAreWrittenRightAlignedAndReadExactly)
+{
+    struct Case {
+        const char *value;
+        int width;
+        int decimals;
+        const char *bytes;
+    } cases[] = {
+        {"0.05", 5, 2, " 0.05"},
+        {"-1234.5", 8, 1, " -1234.5"},
+        {"7", 3, 0, "  7"},
+        {"-0.5", 5, 2, "-0.50"},
+        {"123.456", 6, 2, "123.46"},
+        {"-123.455", 7, 2, "-123.46"},
+        {"99999999999999999999", 20, 0, "99999999999999999999"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        const auto layout = dbf::layoutFor({field("N", Type::Numeric, c.width, c.decimals)});
+        ASSERT_TRUE(layout.ok());
+        const dbf::RecordCodec codec(layout.value());
+        QByteArray record(layout.value().recordLength, '\0');
+        ASSERT_TRUE(codec.encode({Value::number(*Decimal::parse(QString::fromLatin1(c.value)))}, false, nullptr, nullptr,
+                                 record.data())
+                        .ok());
+        EXPECT_EQ(record.mid(1), QByteArray(c.bytes));
+        QList<Value> back;
+        bool deleted = true;
+        ASSERT_TRUE(codec.decode(record.constData(), nullptr, 1, back, deleted).ok());
+        EXPECT_FALSE(deleted);
+        EXPECT_EQ(back[0].toDecimal(), Decimal::parse(QString::fromLatin1(c.value))->rounded(c.decimals));
+    }
+    // Other writers' spellings.
+    const auto layout = dbf::layoutFor({field("N", Type::Numeric, 5, 1)});
+    const dbf::RecordCodec codec(layout.value());
+    for (const auto &[text, expected] : {std::pair{" +1,5", "1.5"}, std::pair{"  -.5", "-0.5"}, std::pair{"2    ", "2"}}) {
+        const QByteArray record = QByteArray(" ") + text;
+        QList<Value> back;
+        bool deleted = false;
+        ASSERT_TRUE(codec.decode(record.constData(), nullptr, 1, back, deleted).ok()) << text;
+        EXPECT_EQ(back[0].toDecimal(), *Decimal::parse(QString::fromLatin1(expected))) << text;
+    }
+}
+
 TEST(DbfFormat, LayoutRefusesFieldsTheFormatCannotHold)
 {
     struct Case {
