@@ -1,5 +1,7 @@
 #include "platform/cdx_reader.h"
 
+#include "platform/byte_order.h"
+
 #include <QSet>
 #include <algorithm>
 #include <cstdint>
@@ -17,19 +19,8 @@ constexpr std::uint16_t kAttributeLeaf = 0x02;
 constexpr int kLeafEntriesStart = 24;
 constexpr int kInteriorEntriesStart = 12;
 
-std::uint32_t le(const char *p, int bytes)
-{
-    std::uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        v = v << 8 | std::uint8_t(p[i]);
-    return v;
-}
-
-std::uint32_t be32(const char *p)
-{
-    return std::uint32_t(std::uint8_t(p[0])) << 24 | std::uint32_t(std::uint8_t(p[1])) << 16 |
-           std::uint32_t(std::uint8_t(p[2])) << 8 | std::uint32_t(std::uint8_t(p[3]));
-}
+using bytes::be32;
+using bytes::le;
 
 QString corrupt(const QString &what)
 {

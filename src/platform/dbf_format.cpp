@@ -1,5 +1,7 @@
 #include "platform/dbf_format.h"
 
+#include "platform/byte_order.h"
+
 #include <QSet>
 #include <cmath>
 #include <cstring>
@@ -8,51 +10,15 @@
 namespace tav::dbf {
 namespace {
 
-std::uint16_t le16(const char *p)
-{
-    return std::uint16_t(std::uint8_t(p[0]) | std::uint8_t(p[1]) << 8);
-}
+using bytes::be32;
+using bytes::le16;
+using bytes::le32;
+using bytes::le64;
 
-std::uint32_t le32(const char *p)
-{
-    return std::uint32_t(std::uint8_t(p[0])) | std::uint32_t(std::uint8_t(p[1])) << 8 |
-           std::uint32_t(std::uint8_t(p[2])) << 16 | std::uint32_t(std::uint8_t(p[3])) << 24;
-}
-
-std::uint64_t le64(const char *p)
-{
-    return std::uint64_t(le32(p)) | std::uint64_t(le32(p + 4)) << 32;
-}
-
-std::uint32_t be32(const char *p)
-{
-    return std::uint32_t(std::uint8_t(p[0])) << 24 | std::uint32_t(std::uint8_t(p[1])) << 16 |
-           std::uint32_t(std::uint8_t(p[2])) << 8 | std::uint32_t(std::uint8_t(p[3]));
-}
-
-void putLe16(char *p, std::uint16_t v)
-{
-    p[0] = char(v & 0xFF);
-    p[1] = char(v >> 8);
-}
-
-void putLe32(char *p, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = char((v >> (8 * i)) & 0xFF);
-}
-
-void putLe64(char *p, std::uint64_t v)
-{
-    putLe32(p, std::uint32_t(v));
-    putLe32(p + 4, std::uint32_t(v >> 32));
-}
-
-void putBe32(char *p, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = char((v >> (8 * (3 - i))) & 0xFF);
-}
+void putLe16(char *p, std::uint16_t v) { bytes::putLe(p, v, 2); }
+void putLe32(char *p, std::uint32_t v) { bytes::putLe(p, v, 4); }
+void putLe64(char *p, std::uint64_t v) { bytes::putLe(p, v, 8); }
+void putBe32(char *p, std::uint32_t v) { bytes::putBe(p, v, 4); }
 
 constexpr int kHeaderSize = 32;
 constexpr int kDescriptorSize = 32;

@@ -31,10 +31,13 @@ QString systemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-bool readAt(int fd, char *buffer, std::int64_t length, std::int64_t offset)
+// Moves all `length` bytes at `offset` with pread or pwrite, across short
+// transfers and interruptions.
+template <class Transfer, class Buffer>
+bool transferAll(Transfer transfer, int fd, Buffer buffer, std::int64_t length, std::int64_t offset)
 {
     while (length > 0) {
-        const ssize_t n = ::pread(fd, buffer, size_t(length), off_t(offset));
+        const ssize_t n = transfer(fd, buffer, size_t(length), off_t(offset));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -46,19 +49,14 @@ bool readAt(int fd, char *buffer, std::int64_t length, std::int64_t offset)
     return true;
 }
 
+bool readAt(int fd, char *buffer, std::int64_t length, std::int64_t offset)
+{
+    return transferAll(::pread, fd, buffer, length, offset);
+}
+
 bool writeAt(int fd, const char *buffer, std::int64_t length, std::int64_t offset)
 {
-    while (length > 0) {
-        const ssize_t n = ::pwrite(fd, buffer, size_t(length), off_t(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        buffer += n;
-        length -= n;
-        offset += n;
-    }
-    return true;
+    return transferAll(::pwrite, fd, buffer, length, offset);
 }
 
 std::int64_t fileSize(int fd)

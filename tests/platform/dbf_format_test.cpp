@@ -7,6 +7,7 @@
 #include "platform/table_tags.h"
 
 #include "cdx_builder.h"
+#include "table_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -106,35 +107,21 @@ Decoded decodeTable(const Files &files)
     return out;
 }
 
-Field field(const char *name, Type type, int width = 0, int decimals = 0, bool nullable = false, bool binary = false)
+using tav::testing::field;
+
+Field binaryField(const char *name, Type type)
 {
-    Field f;
-    f.name = QString::fromUtf8(name);
-    f.type = type;
-    f.width = width;
-    f.decimals = decimals;
-    f.nullable = nullable;
-    f.binary = binary;
+    Field f = field(name, type, 4);
+    f.binary = true;
     return f;
 }
 
+// Every type, plus binary character and memo fields and a nullable number.
 const FieldList &allTypes()
 {
-    static const FieldList fields = {
-        field("NEV", Type::Character, 12),
-        field("OSSZEG", Type::Numeric, 12, 2),
-        field("ARANY", Type::Float, 10, 3),
-        field("DARAB", Type::Integer),
-        field("AR", Type::Currency),
-        field("NAP", Type::Date),
-        field("MIKOR", Type::DateTime),
-        field("KESZ", Type::Logical),
-        field("LEIRAS", Type::Memo),
-        field("KEP", Type::General),
-        field("ADAT", Type::Blob),
-        field("KOD", Type::Character, 4, 0, false, true),
-        field("NYERS", Type::Memo, 4, 0, false, true),
-        field("MEGJ", Type::Character, 6, 0, true),
+    static const FieldList fields = tav::testing::everyTypeFields() + FieldList{
+        binaryField("KOD", Type::Character),
+        binaryField("NYERS", Type::Memo),
         field("ERTEK", Type::Numeric, 5, 0, true),
     };
     return fields;
@@ -164,13 +151,13 @@ TEST(DbfFormat, EveryColumnTypeSurvivesARoundTrip)
         Value::memo(QStringLiteral("első sor\r\nmásodik: őŐűŰ")),
         Value::binary(binaryBytes(), Type::General),
         Value::binary(QByteArray("\x00\x01zip\xff", 6), Type::Blob),
+        Value::null(),
         Value::binary(QByteArray("\x81\x00\xfe ", 4), Type::Blob),
         Value::binary(binaryBytes().mid(100, 80), Type::Blob),
         Value::null(),
-        Value::null(),
     };
     const QList<Value> blank = {
-        Value::character(QString(12, u' ')),
+        Value::character(QString(20, u' ')),
         Value::number(Decimal::fromUnits(0, 2)),
         Value::floating(0),
         Value::integer(0),
@@ -181,9 +168,9 @@ TEST(DbfFormat, EveryColumnTypeSurvivesARoundTrip)
         Value::memo(QString()),
         Value::binary(QByteArray(), Type::General),
         Value::binary(QByteArray(), Type::Blob),
+        Value::character(QStringLiteral("ab")),
         Value::binary(QByteArray("    "), Type::Blob),
         Value::binary(QByteArray(), Type::Blob),
-        Value::character(QStringLiteral("ab    ")),
         Value::number(Decimal::fromInt(-42)),
     };
     const Files files = encodeTable(allTypes(), {full, blank});

@@ -9,6 +9,7 @@
 #include "platform/table_tags.h"
 
 #include "cdx_builder.h"
+#include "table_fixture.h"
 #include "qt_app.h"
 
 #include <gtest/gtest.h>
@@ -27,17 +28,7 @@ using namespace tav;
 
 namespace {
 
-Field field(const char *name, Type type, int width = 0, int decimals = 0, bool nullable = false, bool binary = false)
-{
-    Field f;
-    f.name = QString::fromUtf8(name);
-    f.type = type;
-    f.width = width;
-    f.decimals = decimals;
-    f.nullable = nullable;
-    f.binary = binary;
-    return f;
-}
+using tav::testing::field;
 
 Decimal dec(const char *text)
 {
@@ -54,21 +45,7 @@ QByteArray zipLike()
 
 const FieldList &everyType()
 {
-    static const FieldList fields = {
-        field("NEV", Type::Character, 20),
-        field("OSSZEG", Type::Numeric, 12, 2),
-        field("ARANY", Type::Float, 8, 2),
-        field("DARAB", Type::Integer),
-        field("AR", Type::Currency),
-        field("NAP", Type::Date),
-        field("MIKOR", Type::DateTime),
-        field("KESZ", Type::Logical),
-        field("LEIRAS", Type::Memo),
-        field("FRX", Type::General),
-        field("ADAT", Type::Blob),
-        field("MEGJ", Type::Character, 8, 0, true),
-    };
-    return fields;
+    return tav::testing::everyTypeFields();
 }
 
 Row fullRow()
