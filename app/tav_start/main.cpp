@@ -1,0 +1,16 @@
+// tav_start: the launcher, started in its working folder (the folder of tav3.ini).
+
+#include "launcher/run_start.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tav_start"));
+    QApplication::setApplicationVersion(QStringLiteral(TAV_VERSION));
+    tav::run_start program;
+    if (!program.start())
+        return program.exitCode();
+    return program.exec();
+}
