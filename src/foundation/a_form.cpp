@@ -1,10 +1,82 @@
 #include "foundation/a_form.h"
 
+#include "foundation/base_control.h"
+#include "foundation/utility.h"
+#include "foundation/widget_properties.h"
+#include "platform/data_scope.h"
+#include "platform/file_paths.h"
+#include "platform/public_variables.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+
 namespace tav {
 
-a_form::a_form(QWidget *parent) : QWidget(parent) {}
+namespace {
 
-a_form::~a_form() = default;
+constexpr int kStripThickness = 5;
+
+// The forms alive, in creation order.
+QList<QPointer<a_form>> &formList()
+{
+    static QList<QPointer<a_form>> forms;
+    return forms;
+}
+
+QString operationKey(const QString &name)
+{
+    return name.trimmed().toCaseFolded();
+}
+
+QFrame *makeStrip(QWidget *form, const char *name)
+{
+    auto *strip = new QFrame(form);
+    strip->setObjectName(QString::fromLatin1(name));
+    strip->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    strip->setFocusPolicy(Qt::NoFocus);
+    return strip;
+}
+
+bool is(const QString &name, const char *candidate)
+{
+    return name.compare(QLatin1String(candidate), Qt::CaseInsensitive) == 0;
+}
+
+QIcon menuPicture(const Value &bmp)
+{
+    if (bmp.isNull() || !bmp.isText() || bmp.text().trimmed().isEmpty())
+        return {};
+    const QString path = resolvePath(QDir::currentPath(), bmp.text().trimmed() + QStringLiteral(".BMP"));
+    return QFileInfo::exists(path) ? QIcon(path) : QIcon();
+}
+
+}  // namespace
+
+a_form::a_form(QWidget *parent, std::shared_ptr<DataScope> callerScope)
+    : QWidget(parent),
+      Container1(makeStrip(this, "Container1")),
+      Container2(makeStrip(this, "Container2")),
+      Container3(makeStrip(this, "Container3")),
+      Container4(makeStrip(this, "Container4")),
+      Resizable1(this),
+      scope_(callerScope ? std::move(callerScope) : std::make_shared<DataScope>())
+{
+    for (QFrame *strip : {Container1, Container2, Container3, Container4})
+        Resizable1.exclude(strip);
+    setToolTipDuration(0);
+}
+
+a_form::~a_form()
+{
+    formList().removeAll(QPointer<a_form>(this));
+}
 
 a_form *a_form::create(a_form *form)
 {
@@ -14,18 +86,330 @@ a_form *a_form::create(a_form *form)
         delete form;
         return nullptr;
     }
+    form->placeStrips();
+    form->Resizable1.captureFormSize();
+    form->runMembersCreation();
     form->Init();
     form->created_ = true;
+    formList().removeAll(nullptr);
+    formList().append(form);
     return form;
+}
+
+void a_form::runMembersCreation()
+{
+    for (QWidget *child : findChildren<QWidget *>())
+        if (auto *control = dynamic_cast<base_control *>(child))
+            control->runCreation();
+}
+
+bool a_form::rightsAllow() const
+{
+    const PublicVariables &pv = publicVariables();
+    if (rights_code == 0 || pv.useridm == 1)
+        return true;
+    if (rights_code < 0 || rights_code > pv.fkodjog.size())
+        return false;
+    return (pv.fkodjog.at(rights_code - 1).unicode() & 1) != 0;
 }
 
 bool a_form::Load()
 {
+    if (!rightsAllow()) {
+        tav::messagebox2(QStringLiteral("Nincs joga a belépéshez!"), msgbox::IconStop);
+        return false;
+    }
+    setColours(colour_scheme{});
     return true;
 }
 
-void a_form::Init() {}
+void a_form::setColours(const colour_scheme &scheme)
+{
+    colours_ = scheme;
+    background_ = QPixmap();
+    if (!colours_.color_background.isEmpty())
+        background_.load(resolvePath(QDir::currentPath(), colours_.color_background));
+    update();
+}
+
+void a_form::Init()
+{
+    orig_height_ = height();
+    orig_width_ = width();
+    chelpfile = publicVariables().helpfile;
+    savehelp();
+}
 
 void a_form::Destroy() {}
+
+void a_form::Resize()
+{
+    Resizable1.adjustcontroll();
+    placeStrips();
+}
+
+void a_form::placeStrips()
+{
+    const int w = width();
+    const int h = height();
+    Container1->setGeometry(2, 2, w - 5, kStripThickness);
+    Container3->setGeometry(2, 6, kStripThickness, h - 12);
+    Container4->setGeometry(w - 8, 7, kStripThickness, h - 12);
+    Container2->setGeometry(2, h - 7, w - 5, kStripThickness);
+    for (QFrame *strip : {Container1, Container2, Container3, Container4})
+        strip->lower();
+}
+
+void a_form::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (created_)
+        Resize();
+}
+
+void a_form::closeEvent(QCloseEvent *event)
+{
+    if (!destroyed_) {
+        destroyed_ = true;
+        Destroy();
+        emit closed();
+    }
+    event->accept();
+}
+
+void a_form::contextMenuEvent(QContextMenuEvent *event)
+{
+    RightClick();
+    event->accept();
+}
+
+void a_form::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (!background_.isNull()) {
+        QPainter painter(this);
+        painter.drawTiledPixmap(rect(), background_);
+    }
+}
+
+void a_form::set_editmode(const QString &mode)
+{
+    if (mode == editmode_)
+        return;
+    editmode_ = mode;
+    emit editmodeChanged(mode);
+}
+
+void a_form::set_rec_ker(int recno)
+{
+    if (recno == rec_ker_)
+        return;
+    rec_ker_ = recno;
+    emit rec_kerChanged(recno);
+}
+
+void a_form::publish(const QString &name, std::function<void()> operation)
+{
+    operations_.insert(operationKey(name), std::move(operation));
+}
+
+bool a_form::isPublished(const QString &name) const
+{
+    return operations_.contains(operationKey(name));
+}
+
+bool a_form::runOperation(const QString &name)
+{
+    const auto it = operations_.constFind(operationKey(name));
+    if (it == operations_.constEnd()) {
+        tav::messagebox2(QStringLiteral("Ismeretlen művelet: ") + name.trimmed());
+        return false;
+    }
+    // A copy: the operation may publish or release.
+    const std::function<void()> operation = *it;
+    operation();
+    return true;
+}
+
+std::optional<Value> a_form::formProperty(const QString &name) const
+{
+    struct IntProperty {
+        const char *name;
+        int value;
+    };
+    const IntProperty numbers[] = {{"rec_ker", rec_ker_},         {"rights_code", rights_code},
+                                   {"nstyle", nstyle},            {"orig_height", orig_height_},
+                                   {"orig_width", orig_width_}};
+    for (const IntProperty &p : numbers)
+        if (is(name, p.name))
+            return Value::number(p.value);
+    if (is(name, "s_alias"))
+        return Value::character(s_alias);
+    if (is(name, "editmode"))
+        return Value::character(editmode_);
+    if (is(name, "chelpfile"))
+        return Value::character(chelpfile);
+    if (is(name, "Caption"))
+        return Value::character(windowTitle());
+    if (is(name, "isbound"))
+        return Value::logical(isbound);
+    if (is(name, "ltoplevel"))
+        return Value::logical(ltoplevel);
+    if (auto colour = colours_.get(name))
+        return colour;
+    return widgetProperty(this, name);
+}
+
+bool a_form::setFormProperty(const QString &name, const Value &value)
+{
+    if (is(name, "rec_ker") || is(name, "rights_code") || is(name, "nstyle")) {
+        if (!value.isNumeric())
+            return false;
+        const int n = int(value.toInt());
+        if (is(name, "rec_ker"))
+            set_rec_ker(n);
+        else
+            (is(name, "rights_code") ? rights_code : nstyle) = n;
+        return true;
+    }
+    if (is(name, "s_alias") || is(name, "editmode") || is(name, "Caption") || is(name, "chelpfile")) {
+        if (!value.isText())
+            return false;
+        if (is(name, "s_alias"))
+            s_alias = value.text();
+        else if (is(name, "editmode"))
+            set_editmode(value.text());
+        else if (is(name, "Caption"))
+            setWindowTitle(value.text());
+        else
+            chelpfile = value.text();
+        return true;
+    }
+    if (is(name, "isbound") || is(name, "ltoplevel")) {
+        if (value.type() != Type::Logical)
+            return false;
+        (is(name, "isbound") ? isbound : ltoplevel) = value.toBool();
+        return true;
+    }
+    if (colours_.get(name)) {
+        colour_scheme scheme = colours_;
+        if (!scheme.set(name, value))
+            return false;
+        setColours(scheme);
+        return true;
+    }
+    if (is(name, "orig_height") || is(name, "orig_width"))
+        return false;
+    return setWidgetProperty(this, name, value);
+}
+
+QList<a_form *> a_form::openForms()
+{
+    QList<a_form *> forms;
+    for (const QPointer<a_form> &form : formList())
+        if (form)
+            forms.append(form.data());
+    return forms;
+}
+
+int a_form::is_form(const QString &form_name)
+{
+    const QList<a_form *> forms = openForms();
+    for (int i = 0; i < forms.size(); ++i)
+        if (forms[i]->objectName().toUpper() == form_name.toUpper())
+            return i + 1;
+    return 0;
+}
+
+QString a_form::is_tools()
+{
+    for (const a_form *form : openForms())
+        if (form->hasVisibleToolbar())
+            return form->objectName();
+    return {};
+}
+
+QString a_form::secb(const QString &szv)
+{
+    QString odd;
+    for (qsizetype i = 0; i < szv.size(); i += 2)
+        odd.append(szv.at(i));
+    return odd;
+}
+
+int a_form::messagebox2(const QString &szov1m, int szov2m, const QString &szov3m)
+{
+    return tav::messagebox2(szov1m, szov2m, szov3m.isEmpty() ? messageTitle() : szov3m);
+}
+
+void a_form::release()
+{
+    QWidget *window = this;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        window = sub;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    if (!window->close())
+        return;
+    // A form that was never shown gets no close event.
+    if (!destroyed_) {
+        destroyed_ = true;
+        Destroy();
+        emit closed();
+    }
+}
+
+QList<int> a_form::menuItemRows(ResultSet &menu)
+{
+    QList<int> rows;
+    const bool hasParent = menu.fieldIndex(QStringLiteral("parentid")) >= 0;
+    for (int recno = 1; recno <= menu.recCount(); ++recno) {
+        if (!menu.go(recno) || !menu.isVisible(recno))
+            continue;
+        if (hasParent) {
+            const Value parent = *menu.value(QStringLiteral("parentid"));
+            const bool topLevel = parent.isNull() || parent.isEmpty() ||
+                                  (parent.isText() && parent.text().trimmed().isEmpty());
+            if (!topLevel)
+                continue;
+        }
+        rows.append(recno);
+    }
+    return rows;
+}
+
+int a_form::showpopup(const QString &pop_menu_alias, QWidget *to_reff)
+{
+    QMenu menu(this);
+    const std::shared_ptr<ResultSet> rows = scope_->set(pop_menu_alias);
+    if (rows) {
+        const int current = rows->recno();
+        const QList<int> items = menuItemRows(*rows);
+        for (int i = 0; i < items.size(); ++i) {
+            rows->go(items[i]);
+            const Value text = rows->value(QStringLiteral("menunev")).value_or(Value());
+            QAction *action = menu.addAction(menuPicture(rows->value(QStringLiteral("bmp")).value_or(Value())),
+                                             text.toDisplayString().trimmed());
+            action->setData(i + 1);
+        }
+        rows->go(current);
+    }
+    const QPoint where = to_reff ? to_reff->mapToGlobal(QPoint(0, to_reff->height())) : QCursor::pos();
+    const QAction *chosen = menu.exec(where);
+    return chosen ? chosen->data().toInt() : 0;
+}
+
+void a_form::RightClick()
+{
+    const int chosen = showpopup();
+    if (chosen <= 0)
+        return;
+    const std::shared_ptr<ResultSet> rows = scope_->set(QStringLiteral("pop_menu"));
+    const QList<int> items = rows ? menuItemRows(*rows) : QList<int>();
+    if (chosen > items.size())
+        return;
+    rows->go(items[chosen - 1]);
+    const Value todo = rows->value(QStringLiteral("todo")).value_or(Value());
+    runOperation(todo.isText() ? todo.text() : QString());
+}
 
 }  // namespace tav

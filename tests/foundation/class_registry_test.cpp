@@ -1,5 +1,7 @@
+#include "form_fixture.h"
 #include "foundation/a_form.h"
 #include "foundation/class_registry.h"
+#include "foundation/form_windows.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -55,7 +57,9 @@ TEST(ClassRegistry, SecondRegistrationOfANameIsRefused)
     EXPECT_FALSE(ClassRegistry::instance().add(QStringLiteral("empty_factory"), {}));
 }
 
-TEST(ClassRegistry, CreatesByNameWithArgumentsThroughLoadAndInit)
+using ClassRegistryForms = testing::FormTest;
+
+TEST_F(ClassRegistryForms, CreatesByNameWithArgumentsThroughLoadAndInit)
 {
     std::unique_ptr<a_form> form(createForm(QStringLiteral("umb9.probe_form"), {false, QStringLiteral("Cím")}));
     auto *probe = dynamic_cast<probe_form *>(form.get());
@@ -66,12 +70,26 @@ TEST(ClassRegistry, CreatesByNameWithArgumentsThroughLoadAndInit)
     EXPECT_FALSE(probe->isVisible());
 }
 
-TEST(ClassRegistry, FormWhoseLoadRefusesIsNotCreated)
+TEST_F(ClassRegistryForms, FormWhoseLoadRefusesIsNotCreated)
 {
     EXPECT_EQ(createForm(QStringLiteral("probe_form"), {true}), nullptr);
+    EXPECT_EQ(runModalForm(QStringLiteral("probe_form"), {true}), std::nullopt);
 }
 
-TEST(ClassRegistry, UnknownClassGivesNull)
+TEST_F(ClassRegistryForms, ModalFormHandsItsResultBackThroughRecKer)
+{
+    publicVariables().rec_ker = Value::number(0);
+    test::whenModalShown([](QWidget *window) {
+        publicVariables().rec_ker = Value::number(42);
+        window->close();
+    });
+    const std::optional<Value> result = runModalForm(QStringLiteral("UMB9.PROBE_FORM"), {false});
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->toInt(), 42);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(ClassRegistryForms, UnknownClassGivesNull)
 {
     EXPECT_EQ(createForm(QStringLiteral("umb9.nincs_ilyen")), nullptr);
 }

@@ -1,0 +1,227 @@
+#include "foundation/widget_properties.h"
+
+#include "foundation/colour_scheme.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QWidget>
+
+namespace tav {
+
+namespace {
+
+bool is(const QString &name, const char *candidate)
+{
+    return name.compare(QLatin1String(candidate), Qt::CaseInsensitive) == 0;
+}
+
+// The role a control paints its text area with.
+QPalette::ColorRole backRole(const QWidget *w)
+{
+    return qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLabel *>(w) ? QPalette::Button
+                                                                                          : QPalette::Base;
+}
+QPalette::ColorRole foreRole(const QWidget *w)
+{
+    if (qobject_cast<const QAbstractButton *>(w))
+        return QPalette::ButtonText;
+    if (qobject_cast<const QLabel *>(w))
+        return QPalette::WindowText;
+    return QPalette::Text;
+}
+
+std::optional<Value> textValue(const QWidget *w)
+{
+    if (const auto *e = qobject_cast<const QLineEdit *>(w))
+        return Value::character(e->text());
+    if (const auto *e = qobject_cast<const QPlainTextEdit *>(w))
+        return Value::memo(e->toPlainText());
+    if (const auto *c = qobject_cast<const QComboBox *>(w))
+        return Value::character(c->currentText());
+    if (const auto *s = qobject_cast<const QSpinBox *>(w))
+        return Value::number(s->value());
+    if (const auto *b = qobject_cast<const QAbstractButton *>(w); b && b->isCheckable())
+        return Value::number(b->isChecked() ? 1 : 0);
+    return std::nullopt;
+}
+
+bool setTextValue(QWidget *w, const Value &v)
+{
+    if (auto *s = qobject_cast<QSpinBox *>(w)) {
+        if (!v.isNumeric())
+            return false;
+        s->setValue(int(v.toInt()));
+        return true;
+    }
+    if (auto *b = qobject_cast<QAbstractButton *>(w); b && b->isCheckable()) {
+        if (!v.isNumeric() && v.type() != Type::Logical)
+            return false;
+        b->setChecked(v.type() == Type::Logical ? v.toBool() : v.toInt() != 0);
+        return true;
+    }
+    const QString text = v.isText() ? v.text() : v.toDisplayString();
+    if (auto *e = qobject_cast<QLineEdit *>(w)) {
+        e->setText(text);
+        return true;
+    }
+    if (auto *e = qobject_cast<QPlainTextEdit *>(w)) {
+        e->setPlainText(text);
+        return true;
+    }
+    if (auto *c = qobject_cast<QComboBox *>(w)) {
+        c->setCurrentText(text);
+        return true;
+    }
+    return false;
+}
+
+std::optional<bool> readOnly(const QWidget *w)
+{
+    if (const auto *e = qobject_cast<const QLineEdit *>(w))
+        return e->isReadOnly();
+    if (const auto *e = qobject_cast<const QPlainTextEdit *>(w))
+        return e->isReadOnly();
+    if (const auto *s = qobject_cast<const QAbstractSpinBox *>(w))
+        return s->isReadOnly();
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Value> widgetProperty(const QWidget *w, const QString &name)
+{
+    if (is(name, "Name"))
+        return Value::character(w->objectName());
+    if (is(name, "Top"))
+        return Value::number(w->y());
+    if (is(name, "Left"))
+        return Value::number(w->x());
+    if (is(name, "Width"))
+        return Value::number(w->width());
+    if (is(name, "Height"))
+        return Value::number(w->height());
+    if (is(name, "Visible"))
+        return Value::logical(w->isWindow() ? w->isVisible() : !w->isHidden());
+    if (is(name, "Enabled"))
+        return Value::logical(w->isEnabled());
+    if (is(name, "ToolTipText"))
+        return Value::character(w->toolTip());
+    if (is(name, "FontBold"))
+        return Value::logical(w->font().bold());
+    if (is(name, "FontName"))
+        return Value::character(w->font().family());
+    if (is(name, "FontSize"))
+        return Value::number(w->font().pointSize());
+    if (is(name, "ForeColor"))
+        return Value::number(colour_scheme::colourNumber(w->palette().color(foreRole(w))));
+    if (is(name, "BackColor"))
+        return Value::number(colour_scheme::colourNumber(w->palette().color(backRole(w))));
+    if (is(name, "Caption")) {
+        if (const auto *b = qobject_cast<const QAbstractButton *>(w))
+            return Value::character(b->text());
+        if (const auto *l = qobject_cast<const QLabel *>(w))
+            return Value::character(l->text());
+        return std::nullopt;
+    }
+    if (is(name, "Value"))
+        return textValue(w);
+    if (is(name, "ReadOnly")) {
+        const auto ro = readOnly(w);
+        return ro ? std::optional<Value>(Value::logical(*ro)) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool setWidgetProperty(QWidget *w, const QString &name, const Value &v)
+{
+    const bool number = v.isNumeric();
+    const bool logical = v.type() == Type::Logical;
+    struct Geometry {
+        const char *name;
+        void (*apply)(QWidget *, int);
+    };
+    static const Geometry geometry[] = {
+        {"Top", [](QWidget *x, int n) { x->move(x->x(), n); }},
+        {"Left", [](QWidget *x, int n) { x->move(n, x->y()); }},
+        {"Width", [](QWidget *x, int n) { x->resize(n, x->height()); }},
+        {"Height", [](QWidget *x, int n) { x->resize(x->width(), n); }},
+    };
+    for (const Geometry &g : geometry) {
+        if (is(name, g.name)) {
+            if (!number)
+                return false;
+            g.apply(w, int(v.toInt()));
+            return true;
+        }
+    }
+    if (is(name, "Visible") || is(name, "Enabled") || is(name, "FontBold")) {
+        if (!logical)
+            return false;
+        if (is(name, "Visible"))
+            w->setVisible(v.toBool());
+        else if (is(name, "Enabled"))
+            w->setEnabled(v.toBool());
+        else {
+            QFont f = w->font();
+            f.setBold(v.toBool());
+            w->setFont(f);
+        }
+        return true;
+    }
+    if (is(name, "ForeColor") || is(name, "BackColor")) {
+        if (!number)
+            return false;
+        QPalette p = w->palette();
+        p.setColor(is(name, "ForeColor") ? foreRole(w) : backRole(w), colour_scheme::fromColourNumber(v.toInt()));
+        w->setPalette(p);
+        return true;
+    }
+    if (is(name, "ToolTipText")) {
+        if (!v.isText())
+            return false;
+        w->setToolTip(v.text());
+        return true;
+    }
+    if (is(name, "Caption")) {
+        auto *b = qobject_cast<QAbstractButton *>(w);
+        auto *l = qobject_cast<QLabel *>(w);
+        if (!v.isText() || (!b && !l))
+            return false;
+        if (b)
+            b->setText(v.text());
+        else
+            l->setText(v.text());
+        return true;
+    }
+    if (is(name, "Value"))
+        return setTextValue(w, v);
+    if (is(name, "ReadOnly")) {
+        if (!logical || !readOnly(w))
+            return false;
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            e->setReadOnly(v.toBool());
+        else if (auto *e = qobject_cast<QPlainTextEdit *>(w))
+            e->setReadOnly(v.toBool());
+        else
+            static_cast<QAbstractSpinBox *>(w)->setReadOnly(v.toBool());
+        return true;
+    }
+    return false;
+}
+
+QWidget *memberControl(const QWidget *parent, const QString &name)
+{
+    for (QObject *child : parent->children()) {
+        auto *w = qobject_cast<QWidget *>(child);
+        if (w && w->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return w;
+    }
+    return nullptr;
+}
+
+}  // namespace tav
