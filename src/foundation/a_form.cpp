@@ -44,11 +44,6 @@ QFrame *makeStrip(QWidget *form, const char *name)
     return strip;
 }
 
-bool is(const QString &name, const char *candidate)
-{
-    return name.compare(QLatin1String(candidate), Qt::CaseInsensitive) == 0;
-}
-
 QIcon menuPicture(const Value &bmp)
 {
     if (bmp.isNull() || !bmp.isText() || bmp.text().trimmed().isEmpty())
@@ -241,19 +236,19 @@ std::optional<Value> a_form::formProperty(const QString &name) const
                                    {"nstyle", nstyle},            {"orig_height", orig_height_},
                                    {"orig_width", orig_width_}};
     for (const IntProperty &p : numbers)
-        if (is(name, p.name))
+        if (isPropertyName(name, p.name))
             return Value::number(p.value);
-    if (is(name, "s_alias"))
+    if (isPropertyName(name, "s_alias"))
         return Value::character(s_alias);
-    if (is(name, "editmode"))
+    if (isPropertyName(name, "editmode"))
         return Value::character(editmode_);
-    if (is(name, "chelpfile"))
+    if (isPropertyName(name, "chelpfile"))
         return Value::character(chelpfile);
-    if (is(name, "Caption"))
+    if (isPropertyName(name, "Caption"))
         return Value::character(windowTitle());
-    if (is(name, "isbound"))
+    if (isPropertyName(name, "isbound"))
         return Value::logical(isbound);
-    if (is(name, "ltoplevel"))
+    if (isPropertyName(name, "ltoplevel"))
         return Value::logical(ltoplevel);
     if (auto colour = colours_.get(name))
         return colour;
@@ -262,33 +257,33 @@ std::optional<Value> a_form::formProperty(const QString &name) const
 
 bool a_form::setFormProperty(const QString &name, const Value &value)
 {
-    if (is(name, "rec_ker") || is(name, "rights_code") || is(name, "nstyle")) {
+    if (isPropertyName(name, "rec_ker") || isPropertyName(name, "rights_code") || isPropertyName(name, "nstyle")) {
         if (!value.isNumeric())
             return false;
         const int n = int(value.toInt());
-        if (is(name, "rec_ker"))
+        if (isPropertyName(name, "rec_ker"))
             set_rec_ker(n);
         else
-            (is(name, "rights_code") ? rights_code : nstyle) = n;
+            (isPropertyName(name, "rights_code") ? rights_code : nstyle) = n;
         return true;
     }
-    if (is(name, "s_alias") || is(name, "editmode") || is(name, "Caption") || is(name, "chelpfile")) {
+    if (isPropertyName(name, "s_alias") || isPropertyName(name, "editmode") || isPropertyName(name, "Caption") || isPropertyName(name, "chelpfile")) {
         if (!value.isText())
             return false;
-        if (is(name, "s_alias"))
+        if (isPropertyName(name, "s_alias"))
             s_alias = value.text();
-        else if (is(name, "editmode"))
+        else if (isPropertyName(name, "editmode"))
             set_editmode(value.text());
-        else if (is(name, "Caption"))
+        else if (isPropertyName(name, "Caption"))
             setWindowTitle(value.text());
         else
             chelpfile = value.text();
         return true;
     }
-    if (is(name, "isbound") || is(name, "ltoplevel")) {
+    if (isPropertyName(name, "isbound") || isPropertyName(name, "ltoplevel")) {
         if (value.type() != Type::Logical)
             return false;
-        (is(name, "isbound") ? isbound : ltoplevel) = value.toBool();
+        (isPropertyName(name, "isbound") ? isbound : ltoplevel) = value.toBool();
         return true;
     }
     if (colours_.get(name)) {
@@ -298,7 +293,7 @@ bool a_form::setFormProperty(const QString &name, const Value &value)
         setColours(scheme);
         return true;
     }
-    if (is(name, "orig_height") || is(name, "orig_width"))
+    if (isPropertyName(name, "orig_height") || isPropertyName(name, "orig_width"))
         return false;
     return setWidgetProperty(this, name, value);
 }

@@ -1,5 +1,7 @@
 #include "foundation/colour_scheme.h"
 
+#include "foundation/widget_properties.h"
+
 #include <QPalette>
 #include <QWidget>
 
@@ -17,11 +19,6 @@ constexpr ColourMember colourMembers[] = {
     {"color_write_b", &colour_scheme::color_write_b}, {"color_write_f", &colour_scheme::color_write_f},
     {"color_aktiv_b", &colour_scheme::color_aktiv_b}, {"color_aktiv_f", &colour_scheme::color_aktiv_f},
 };
-
-bool is(const QString &name, const char *candidate)
-{
-    return name.compare(QLatin1String(candidate), Qt::CaseInsensitive) == 0;
-}
 
 void paint(QWidget *control, QPalette::ColorGroup group, const QColor &back, const QColor &fore)
 {
@@ -44,13 +41,13 @@ void paint(QWidget *control, QPalette::ColorGroup group, const QColor &back, con
 std::optional<Value> colour_scheme::get(const QString &name) const
 {
     for (const ColourMember &m : colourMembers)
-        if (is(name, m.name))
+        if (isPropertyName(name, m.name))
             return Value::number(colourNumber(this->*m.member));
-    if (is(name, "color_fontname"))
+    if (isPropertyName(name, "color_fontname"))
         return Value::character(color_fontname);
-    if (is(name, "color_fontsize"))
+    if (isPropertyName(name, "color_fontsize"))
         return Value::number(color_fontsize);
-    if (is(name, "color_background"))
+    if (isPropertyName(name, "color_background"))
         return Value::character(color_background);
     return std::nullopt;
 }
@@ -58,21 +55,21 @@ std::optional<Value> colour_scheme::get(const QString &name) const
 bool colour_scheme::set(const QString &name, const Value &value)
 {
     for (const ColourMember &m : colourMembers) {
-        if (is(name, m.name)) {
+        if (isPropertyName(name, m.name)) {
             if (!value.isNumeric())
                 return false;
             this->*m.member = fromColourNumber(value.toInt());
             return true;
         }
     }
-    if (is(name, "color_fontsize")) {
+    if (isPropertyName(name, "color_fontsize")) {
         if (!value.isNumeric() || value.toInt() <= 0)
             return false;
         color_fontsize = int(value.toInt());
         return true;
     }
-    QString colour_scheme::*textMember = is(name, "color_fontname")     ? &colour_scheme::color_fontname
-                                         : is(name, "color_background") ? &colour_scheme::color_background
+    QString colour_scheme::*textMember = isPropertyName(name, "color_fontname")     ? &colour_scheme::color_fontname
+                                         : isPropertyName(name, "color_background") ? &colour_scheme::color_background
                                                                         : nullptr;
     if (!textMember || !value.isText())
         return false;

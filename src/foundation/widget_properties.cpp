@@ -15,11 +15,6 @@ namespace tav {
 
 namespace {
 
-bool is(const QString &name, const char *candidate)
-{
-    return name.compare(QLatin1String(candidate), Qt::CaseInsensitive) == 0;
-}
-
 // The role a control paints its text area with.
 QPalette::ColorRole backRole(const QWidget *w)
 {
@@ -95,42 +90,42 @@ std::optional<bool> readOnly(const QWidget *w)
 
 std::optional<Value> widgetProperty(const QWidget *w, const QString &name)
 {
-    if (is(name, "Name"))
+    if (isPropertyName(name, "Name"))
         return Value::character(w->objectName());
-    if (is(name, "Top"))
+    if (isPropertyName(name, "Top"))
         return Value::number(w->y());
-    if (is(name, "Left"))
+    if (isPropertyName(name, "Left"))
         return Value::number(w->x());
-    if (is(name, "Width"))
+    if (isPropertyName(name, "Width"))
         return Value::number(w->width());
-    if (is(name, "Height"))
+    if (isPropertyName(name, "Height"))
         return Value::number(w->height());
-    if (is(name, "Visible"))
+    if (isPropertyName(name, "Visible"))
         return Value::logical(w->isWindow() ? w->isVisible() : !w->isHidden());
-    if (is(name, "Enabled"))
+    if (isPropertyName(name, "Enabled"))
         return Value::logical(w->isEnabled());
-    if (is(name, "ToolTipText"))
+    if (isPropertyName(name, "ToolTipText"))
         return Value::character(w->toolTip());
-    if (is(name, "FontBold"))
+    if (isPropertyName(name, "FontBold"))
         return Value::logical(w->font().bold());
-    if (is(name, "FontName"))
+    if (isPropertyName(name, "FontName"))
         return Value::character(w->font().family());
-    if (is(name, "FontSize"))
+    if (isPropertyName(name, "FontSize"))
         return Value::number(w->font().pointSize());
-    if (is(name, "ForeColor"))
+    if (isPropertyName(name, "ForeColor"))
         return Value::number(colour_scheme::colourNumber(w->palette().color(foreRole(w))));
-    if (is(name, "BackColor"))
+    if (isPropertyName(name, "BackColor"))
         return Value::number(colour_scheme::colourNumber(w->palette().color(backRole(w))));
-    if (is(name, "Caption")) {
+    if (isPropertyName(name, "Caption")) {
         if (const auto *b = qobject_cast<const QAbstractButton *>(w))
             return Value::character(b->text());
         if (const auto *l = qobject_cast<const QLabel *>(w))
             return Value::character(l->text());
         return std::nullopt;
     }
-    if (is(name, "Value"))
+    if (isPropertyName(name, "Value"))
         return textValue(w);
-    if (is(name, "ReadOnly")) {
+    if (isPropertyName(name, "ReadOnly")) {
         const auto ro = readOnly(w);
         return ro ? std::optional<Value>(Value::logical(*ro)) : std::nullopt;
     }
@@ -152,19 +147,19 @@ bool setWidgetProperty(QWidget *w, const QString &name, const Value &v)
         {"Height", [](QWidget *x, int n) { x->resize(x->width(), n); }},
     };
     for (const Geometry &g : geometry) {
-        if (is(name, g.name)) {
+        if (isPropertyName(name, g.name)) {
             if (!number)
                 return false;
             g.apply(w, int(v.toInt()));
             return true;
         }
     }
-    if (is(name, "Visible") || is(name, "Enabled") || is(name, "FontBold")) {
+    if (isPropertyName(name, "Visible") || isPropertyName(name, "Enabled") || isPropertyName(name, "FontBold")) {
         if (!logical)
             return false;
-        if (is(name, "Visible"))
+        if (isPropertyName(name, "Visible"))
             w->setVisible(v.toBool());
-        else if (is(name, "Enabled"))
+        else if (isPropertyName(name, "Enabled"))
             w->setEnabled(v.toBool());
         else {
             QFont f = w->font();
@@ -173,21 +168,21 @@ bool setWidgetProperty(QWidget *w, const QString &name, const Value &v)
         }
         return true;
     }
-    if (is(name, "ForeColor") || is(name, "BackColor")) {
+    if (isPropertyName(name, "ForeColor") || isPropertyName(name, "BackColor")) {
         if (!number)
             return false;
         QPalette p = w->palette();
-        p.setColor(is(name, "ForeColor") ? foreRole(w) : backRole(w), colour_scheme::fromColourNumber(v.toInt()));
+        p.setColor(isPropertyName(name, "ForeColor") ? foreRole(w) : backRole(w), colour_scheme::fromColourNumber(v.toInt()));
         w->setPalette(p);
         return true;
     }
-    if (is(name, "ToolTipText")) {
+    if (isPropertyName(name, "ToolTipText")) {
         if (!v.isText())
             return false;
         w->setToolTip(v.text());
         return true;
     }
-    if (is(name, "Caption")) {
+    if (isPropertyName(name, "Caption")) {
         auto *b = qobject_cast<QAbstractButton *>(w);
         auto *l = qobject_cast<QLabel *>(w);
         if (!v.isText() || (!b && !l))
@@ -198,9 +193,9 @@ bool setWidgetProperty(QWidget *w, const QString &name, const Value &v)
             l->setText(v.text());
         return true;
     }
-    if (is(name, "Value"))
+    if (isPropertyName(name, "Value"))
         return setTextValue(w, v);
-    if (is(name, "ReadOnly")) {
+    if (isPropertyName(name, "ReadOnly")) {
         if (!logical || !readOnly(w))
             return false;
         if (auto *e = qobject_cast<QLineEdit *>(w))

@@ -14,6 +14,12 @@ class QWidget;
 
 namespace tav {
 
+// Whether `name` names the property `candidate` (letter case ignored).
+inline bool isPropertyName(const QString &name, const char *candidate)
+{
+    return name.compare(QLatin1String(candidate), Qt::CaseInsensitive) == 0;
+}
+
 // The property `name` of `widget`; nullopt when the widget has no such property.
 std::optional<Value> widgetProperty(const QWidget *widget, const QString &name);
 // Sets it; false when the widget has no such property or the value is of the
