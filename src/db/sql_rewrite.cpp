@@ -104,6 +104,23 @@ QString literal(const QString &sql, const QString &from, const QString &to)
     return out;
 }
 
+QString bracketsToQuotes(const QString &sql)
+{
+    QString out;
+    for (const Segment &s : splitSql(sql)) {
+        const QStringView text = QStringView(sql).mid(s.begin, s.end - s.begin);
+        if (s.kind != SegmentKind::QuotedName || !text.startsWith(u'[') || !text.endsWith(u']')) {
+            out += text;
+            continue;
+        }
+        QString name = text.mid(1, text.size() - 2).toString();
+        name.replace(QLatin1String("]]"), QLatin1String("]"));
+        name.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        out += QLatin1Char('"') + name + QLatin1Char('"');
+    }
+    return out;
+}
+
 QString topToLimit(const QString &sql)
 {
     static const QRegularExpression top(

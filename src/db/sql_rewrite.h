@@ -19,6 +19,9 @@ QString functionCall(const QString &sql, const QString &name, int arity, const Q
 //! Replaces every literal whose text is `from` (case-insensitive) by `to`.
 QString literal(const QString &sql, const QString &from, const QString &to);
 
+//! [name] becomes "name" (']]' inside is one ']', a '"' is doubled).
+QString bracketsToQuotes(const QString &sql);
+
 //! "select [distinct] top n ..." becomes "select [distinct] ... limit n", the
 //! limit at the end of the query the select opens (its closing parenthesis,
 //! or the end of the statement before a final ';').

@@ -76,6 +76,8 @@ const StatementCase kStatementCases[] = {
 };
 
 const ExpressionCase kExpressionCases[] = {
+    // The driver takes a '?' inside [...] for a parameter; "..." it skips.
+    {"[name]", [](const QString &s) { return rewrite::bracketsToQuotes(s); }},
     {"select top n ...", [](const QString &s) { return rewrite::topToLimit(s); }},
     {"getdate()", [](const QString &s) { return functionCall(s, QStringLiteral("getdate"), 0, kNow); }},
     {"isnull(a, b)", [](const QString &s) { return functionCall(s, QStringLiteral("isnull"), 2, QStringLiteral("ifnull($1,$2)")); }},

@@ -59,6 +59,7 @@ TEST(SqliteDialect, RewritesWhatSqliteLacks)
               + ", 'T')",
           "select histid from history where histid = last_insert_rowid()"}},
         {"select 'sp_SETUP_select 3'", {"select 'sp_SETUP_select 3'"}},
+        {"select [a?b], [x]]y], [q\"r] from [dbo].[t]", {"select \"a?b\", \"x]y\", \"q\"\"r\" from \"dbo\".\"t\""}},
     };
     for (const RewriteCase &c : cases)
         EXPECT_EQ(sqliteDialect().rewrite(QString::fromUtf8(c.tsql)), c.sqlite) << c.tsql;

@@ -105,7 +105,9 @@ TEST(Statement, MarkerValuesNeverBecomeStatementText)
                                values);
     ASSERT_TRUE(ins.ok()) << why(ins);
     StatementResults r;
-    ASSERT_TRUE(execute(c, QStringLiteral("select id, nev, '?x' as q from u where nev = ?nev and kelt = ?kelt"), values, r).ok());
+    ASSERT_TRUE(execute(c, QStringLiteral("select id, nev, '?x' as q, 1 as [odd?name] from u where nev = ?nev and kelt = ?kelt"),
+                        values, r)
+                    .ok());
     ASSERT_EQ(r.sets.size(), 1);
     ASSERT_EQ(r.sets[0]->recCount(), 1);
     EXPECT_EQ(cell(*r.sets[0], 0, QStringLiteral("id")), Value::integer(7));
