@@ -518,6 +518,13 @@ bool LocalTable::writeRecord(const RowStore &store, int recno, const char *old)
     return true;
 }
 
+void LocalTable::aboutToAppend(RowStore &store)
+{
+    // A failure here shows again, with its reason, when the record is written.
+    if (mode_ == TableOpenMode::Shared)
+        refresh(store);
+}
+
 bool LocalTable::appended(const RowStore &store, int recno)
 {
     AppendLock lock(fd_, mode_ == TableOpenMode::Shared);

@@ -9,8 +9,8 @@
 // Opening shared or exclusive is guarded by open-file-description locks
 // (table_lock.h), so another open in this process conflicts exactly as
 // another program does; the error number says which of the two it was.
-// Record locks (RLOCK) are re-read from the file when they are taken, and
-// rows other programs appended meanwhile are loaded then too.
+// Record locks (RLOCK) are re-read from the file when they are taken; rows
+// other programs appended meanwhile are loaded then, and before an append.
 //
 // The store owns its backing: the file stays open as long as any view of the
 // store exists, and closes when the last one goes.
@@ -97,6 +97,7 @@ public:
     bool refresh(RowStore &store);
 
     // RowStoreBacking
+    void aboutToAppend(RowStore &store) override;
     bool appended(const RowStore &store, int recno) override;
     bool replaced(const RowStore &store, int recno) override;
     bool deletedMarkChanged(const RowStore &store, int recno) override;

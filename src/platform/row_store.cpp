@@ -80,6 +80,8 @@ int RowStore::append(const Row &values)
     for (int c = 0; c < values.size(); ++c)
         if (!fitValue(c, values[c], row[c]))
             return 0;
+    if (backing_)
+        backing_->aboutToAppend(*this);
     const int index = rowCount();
     rows_.push_back(std::move(row));
     deleted_.push_back(0);

@@ -27,6 +27,9 @@ class RowStoreBacking {
 public:
     virtual ~RowStoreBacking() = default;
 
+    // Before a new record's number is chosen: a backing that other programs
+    // share may load the records they appended meanwhile (appendLoaded).
+    virtual void aboutToAppend(RowStore &) {}
     virtual bool appended(const RowStore &store, int recno) = 0;
     // One call per record, after all of its fields are replaced.
     virtual bool replaced(const RowStore &store, int recno) = 0;

@@ -275,7 +275,7 @@ TEST_F(LocalTableTest, AgainSharesTheOpenStoreEvenWhenExclusive)
         << "the file stays open while a view of it is alive";
 }
 
-TEST_F(LocalTableTest, ASecondOpenSeesRowsAppendedByTheFirstWhenItLocks)
+TEST_F(LocalTableTest, ASecondOpenTakesTheFirstsRowsWhenItAppendsOrLocks)
 {
     auto first = create({field("A", Type::Character, 3), field("M", Type::Memo)}, TableOpenMode::Shared);
     first->append({Value::character(QStringLiteral("egy")), Value::memo(QStringLiteral("m1"))});
@@ -285,13 +285,11 @@ TEST_F(LocalTableTest, ASecondOpenSeesRowsAppendedByTheFirstWhenItLocks)
 
     first->append({Value::character(QStringLiteral("ket")), Value::memo(QStringLiteral("m2"))});
     first->replace(1, 1, Value::memo(QStringLiteral("átírva, hosszabban")));
-    EXPECT_EQ(second.store->appendBlank(), 0) << "its record number is taken";
-    EXPECT_FALSE(second.store->lastError().isEmpty());
-    ASSERT_TRUE(second.store->lockRecord(1));
-    ASSERT_EQ(second.store->rowCount(), 2);
+    EXPECT_EQ(second.store->appendBlank(), 3) << "the row the first open appended comes in first";
     EXPECT_EQ(second.store->value(1, 1).text(), QStringLiteral("m2"));
+    EXPECT_EQ(second.store->value(0, 1).text(), QStringLiteral("m1")) << "not re-read before it is locked";
+    ASSERT_TRUE(second.store->lockRecord(1));
     EXPECT_EQ(second.store->value(0, 1).text(), QStringLiteral("átírva, hosszabban"));
-    EXPECT_EQ(second.store->appendBlank(), 3);
     EXPECT_FALSE(first->lockRecord(1)) << "the other open holds the record";
     second.store->unlockRecord(1);
     EXPECT_TRUE(first->lockRecord(1));
