@@ -76,6 +76,15 @@ int group(TagKey::Kind k)
     return 0;
 }
 
+std::uint64_t prefixOf(TagKey::Kind kind, const QByteArray &bytes)
+{
+    std::uint64_t p = std::uint64_t(group(kind)) << 56;
+    if (kind == TagKey::Kind::Text || kind == TagKey::Kind::Bytes)
+        for (int i = 0; i < 7 && i < bytes.size(); ++i)
+            p |= std::uint64_t(static_cast<unsigned char>(bytes[i])) << (48 - 8 * i);
+    return p;
+}
+
 template <class T>
 int order3(const T &a, const T &b)
 {
@@ -146,6 +155,7 @@ TagKey TagKey::from(const Value &v)
         k.bytes = v.bytes();
         break;
     }
+    k.prefix = prefixOf(k.kind, k.bytes);
     return k;
 }
 
@@ -191,7 +201,11 @@ QString IndexTag::expression() const
 
 bool IndexTag::before(int a, int b) const
 {
-    int c = TagKey::compare(keys_[std::size_t(a)], keys_[std::size_t(b)]);
+    const TagKey &ka = keys_[std::size_t(a)];
+    const TagKey &kb = keys_[std::size_t(b)];
+    if (ka.prefix != kb.prefix)
+        return (ka.prefix < kb.prefix) != def_.descending;
+    int c = TagKey::compare(ka, kb);
     if (def_.descending)
         c = -c;
     return c != 0 ? c < 0 : a < b;
@@ -212,14 +226,27 @@ void IndexTag::rebuild(const RowStore &store)
     included_.assign(std::size_t(n), 0);
     isPending_.assign(std::size_t(n), 0);
     pending_.clear();
-    order_.clear();
-    order_.reserve(std::size_t(n));
+    // Sorting (prefix, row) pairs keeps most comparisons inside one cache line.
+    struct Entry {
+        std::uint64_t prefix;
+        int row;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(std::size_t(n));
     for (int row = 0; row < n; ++row) {
         computeKey(store, row);
         if (included_[std::size_t(row)])
-            order_.push_back(row);
+            entries.push_back({keys_[std::size_t(row)].prefix, row});
     }
-    std::sort(order_.begin(), order_.end(), [this](int a, int b) { return before(a, b); });
+    std::sort(entries.begin(), entries.end(), [this](const Entry &a, const Entry &b) {
+        if (a.prefix != b.prefix)
+            return (a.prefix < b.prefix) != def_.descending;
+        return before(a.row, b.row);
+    });
+    order_.clear();
+    order_.reserve(entries.size());
+    for (const Entry &e : entries)
+        order_.push_back(e.row);
     refreshUnique();
 }
 

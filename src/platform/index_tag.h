@@ -70,6 +70,9 @@ struct TagKey {
     Decimal number;     // Number
     double real = 0;    // Real (floating columns)
     std::int64_t ordinal = 0;  // Logical 0/1, Date Julian day, DateTime ms
+    // The kind's group and, for text and bytes, the first bytes of the key: when
+    // two prefixes differ they give the order without touching the bytes.
+    std::uint64_t prefix = 0;
 
     static TagKey from(const Value &v);
     // <0, 0, >0; keys of different kinds order by kind (null first). Number and
