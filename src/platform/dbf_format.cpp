@@ -26,6 +26,7 @@ constexpr char kDescriptorEnd = 0x0D;
 constexpr std::uint8_t kFlagSystem = 0x01;
 constexpr std::uint8_t kFlagNullable = 0x02;
 constexpr std::uint8_t kFlagBinary = 0x04;
+constexpr std::uint8_t kFlagAutoIncrement = 0x0C;
 constexpr std::uint8_t kTableHasMemo = 0x02;
 constexpr int kMaxFields = 255;
 constexpr int kMaxNameBytes = 10;
@@ -182,8 +183,14 @@ CodePage TableLayout::codePage() const
     return codePageMark == kMarkCp852 ? CodePage::Cp852 : CodePage::Cp1250;
 }
 
-IoResult<TableLayout> layoutFor(const FieldList &fields)
+IoResult<TableLayout> layoutFor(const FieldList &fields, const QStringList &autoIncrement)
 {
+    for (const QString &name : autoIncrement) {
+        const int i = fieldIndex(fields, name);
+        if (i < 0 || fields[i].type != Type::Integer)
+            return IoResult<TableLayout>::failure(
+                QStringLiteral("önszámozó csak egész (I) mező lehet: %1").arg(name));
+    }
     if (fields.isEmpty())
         return IoResult<TableLayout>::failure(QStringLiteral("a táblának nincs mezője"));
     if (fields.size() > kMaxFields)
@@ -210,7 +217,12 @@ IoResult<TableLayout> layoutFor(const FieldList &fields)
             f.binary = false;
         if (const QString problem = checkWidth(f); !problem.isEmpty())
             return IoResult<TableLayout>::failure(problem);
-        FieldSlot slot{offset, f.width, f.nullable ? nullBits++ : -1};
+        FieldSlot slot{offset, f.width, f.nullable ? nullBits++ : -1,
+                       kHeaderSize + kDescriptorSize * int(layout.fields.size()), 0, 0};
+        if (autoIncrement.contains(f.name, Qt::CaseInsensitive)) {
+            slot.autoIncrementStep = 1;
+            slot.autoIncrementNext = 1;
+        }
         offset += f.width;
         layout.fields.append(f);
         layout.places.append(slot);
@@ -265,9 +277,14 @@ QByteArray encodeHeader(const TableLayout &layout)
     };
     for (int i = 0; i < layout.fields.size(); ++i) {
         const Field &f = layout.fields[i];
-        const std::uint8_t flags = (f.nullable ? kFlagNullable : 0) | (f.binary ? kFlagBinary : 0);
-        descriptor(toCodePage(f.name, layout.codePage()), char(f.type), layout.places[i].offset, layout.places[i].length,
-                   f.decimals, flags);
+        const FieldSlot &slot = layout.places[i];
+        const std::uint8_t flags = (f.nullable ? kFlagNullable : 0) | (f.binary ? kFlagBinary : 0) |
+                                   (slot.autoIncrementStep ? kFlagAutoIncrement : 0);
+        descriptor(toCodePage(f.name, layout.codePage()), char(f.type), slot.offset, slot.length, f.decimals, flags);
+        if (slot.autoIncrementStep) {
+            putLe32(d - kDescriptorSize + kAutoIncrementNextOffset, slot.autoIncrementNext);
+            d[-kDescriptorSize + kAutoIncrementNextOffset + 4] = char(slot.autoIncrementStep);
+        }
     }
     if (layout.nullFlagsOffset > 0)
         descriptor(QByteArray(kNullFlagsName), '0', layout.nullFlagsOffset, layout.nullFlagsLength, 0,
@@ -349,7 +366,12 @@ IoResult<TableLayout> decodeHeader(const QByteArray &bytes, std::int64_t fileSiz
         names.insert(key);
         if (layout.fields.size() >= kMaxFields)
             return R::failure(QStringLiteral("a táblának túl sok mezője van"));
-        layout.places.append(FieldSlot{offset, length, f.nullable ? nullBits++ : -1});
+        FieldSlot slot{offset, length, f.nullable ? nullBits++ : -1, int(d - p), 0, 0};
+        if (f.type == Type::Integer && (flags & kFlagAutoIncrement) == kFlagAutoIncrement) {
+            slot.autoIncrementNext = le32(d + kAutoIncrementNextOffset);
+            slot.autoIncrementStep = std::max<std::uint8_t>(1, std::uint8_t(d[kAutoIncrementNextOffset + 4]));
+        }
+        layout.places.append(slot);
         layout.fields.append(f);
         offset += length;
     }

@@ -31,8 +31,10 @@
 //   16      1     length in bytes
 //   17      1     decimals (N, F)
 //   18      1     flags: 0x01 system, 0x02 nullable, 0x04 binary (no code-page
-//                 translation)
-//   19      13    reserved (autoincrement, zero here)
+//                 translation), 0x0C auto-increment (I fields)
+//   19      4     auto-increment: the next value
+//   23      1     auto-increment: the step
+//   24      8     reserved (zero)
 //
 // Record: one byte ' ' (live) or '*' (deleted), then the fields in order:
 //
@@ -73,6 +75,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QList>
+#include <QStringList>
 #include <cstdint>
 
 namespace tav::dbf {
@@ -96,7 +99,13 @@ struct FieldSlot {
     int offset = 0;    //!< from the record's first byte (the deleted mark)
     int length = 0;    //!< bytes in the record
     int nullBit = -1;  //!< bit in _NullFlags, -1 when the field is not nullable
+    int descriptor = 0;  //!< byte offset of the field's descriptor in the header
+    std::uint8_t autoIncrementStep = 0;  //!< 0 unless an auto-increment integer
+    std::uint32_t autoIncrementNext = 0;  //!< as the header was read or made
 };
+
+// Where the next value of an auto-increment field sits in its descriptor.
+constexpr int kAutoIncrementNextOffset = 19;
 
 // Everything the header says about a table.
 struct TableLayout {
@@ -124,7 +133,8 @@ struct TableLayout {
 // The layout of a new table with `fields`: checks names (1 to 10 bytes,
 // letters, digits and '_', not starting with a digit, unique), types and
 // widths, sets the fixed widths of I Y D T L M G W, and places the fields.
-IoResult<TableLayout> layoutFor(const FieldList &fields);
+// The integer fields named in `autoIncrement` number new records from 1 by 1.
+IoResult<TableLayout> layoutFor(const FieldList &fields, const QStringList &autoIncrement = {});
 
 // The complete header of `layout` (descriptors, terminator, backlink area).
 QByteArray encodeHeader(const TableLayout &layout);

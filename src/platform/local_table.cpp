@@ -1,6 +1,7 @@
 #include "platform/local_table.h"
 
 #include "platform/atomic_file.h"
+#include "platform/byte_order.h"
 #include "platform/table_paths.h"
 #include "platform/table_tags.h"
 
@@ -403,25 +404,35 @@ TableOpenResult LocalTable::open(const QString &path, const TableOpenOptions &op
     return result;
 }
 
-TableOpenResult LocalTable::create(const QString &path, const FieldList &fields, TableOpenMode mode)
+TableOpenResult LocalTable::create(const QString &path, const FieldList &fields, TableOpenMode mode,
+                                   const QStringList &autoIncrement)
 {
-    if (TableError error = writeTable(path, fields); error.number != 0)
+    if (TableError error = writeTable(path, fields, nullptr, autoIncrement); error.number != 0)
         return TableOpenResult{nullptr, error};
     return open(path, TableOpenOptions{mode, false});
 }
 
-TableError LocalTable::writeTable(const QString &path, const FieldList &fields, const RowStore *rows)
+TableError LocalTable::writeTable(const QString &path, const FieldList &fields, const RowStore *rows,
+                                  const QStringList &autoIncrement)
 {
     auto cannot = [&](const QString &why) {
         return TableError{kCannotWrite, QStringLiteral("A(z) %1 tábla nem írható: %2").arg(fileName(path), why)};
     };
-    auto layoutResult = dbf::layoutFor(fields);
+    auto layoutResult = dbf::layoutFor(fields, autoIncrement);
     if (!layoutResult)
         return cannot(layoutResult.error());
     if (TableError busy = checkNotInUse(path); busy.number != 0)
         return busy;
     dbf::TableLayout layout = layoutResult.value();
     layout.recordCount = rows ? std::uint32_t(rows->rowCount()) : 0;
+    for (int c = 0; c < layout.places.size(); ++c) {
+        dbf::FieldSlot &slot = layout.places[c];
+        for (int i = 0; slot.autoIncrementStep && i < int(layout.recordCount); ++i) {
+            const std::int64_t used = rows->value(i, c).toInt();
+            if (used >= std::int64_t(slot.autoIncrementNext) && used < INT32_MAX)
+                slot.autoIncrementNext = std::uint32_t(used + 1);
+        }
+    }
     const dbf::RecordCodec codec(layout);
 
     QByteArray table = dbf::encodeHeader(layout);
@@ -494,8 +505,7 @@ std::int64_t LocalTable::fileRecordCount()
     char count[4];
     if (!readAt(fd_, count, 4, 4))
         return -1;
-    return std::int64_t(std::uint8_t(count[0])) | std::int64_t(std::uint8_t(count[1])) << 8 |
-           std::int64_t(std::uint8_t(count[2])) << 16 | std::int64_t(std::uint8_t(count[3])) << 24;
+    return bytes::le32(count);
 }
 
 bool LocalTable::writeCount(std::uint32_t count)
@@ -532,15 +542,40 @@ bool LocalTable::appended(const RowStore &store, int recno)
     if (count < 0)
         return fail(QStringLiteral("A(z) %1 tábla nem olvasható: %2").arg(fileName(path_), systemError(errno)));
     if (count != recno - 1)
-        return fail(QStringLiteral("A(z) %1 táblát közben egy másik program is bővítette; "
-                                   "zárolja a táblát vagy egy rekordját, és próbálja újra.")
+        return fail(QStringLiteral("A(z) %1 táblát közben egy másik program is bővítette; próbálja újra.")
                         .arg(fileName(path_)));
-    if (!writeRecord(store, recno, nullptr))
+    if (!numberNewRecord(recno) || !writeRecord(store, recno, nullptr))
         return false;
     const char eof = dbf::kEndOfFile;
     if (!writeAt(fd_, &eof, 1, layout().recordOffset(std::uint32_t(recno) + 1)))
         return fail(QStringLiteral("A(z) %1 tábla nem írható: %2").arg(fileName(path_), systemError(errno)));
     return writeCount(std::uint32_t(recno));
+}
+
+// Gives the auto-increment fields of a new record their numbers, taken from
+// the header under the append lock so that every open counts on one counter.
+bool LocalTable::numberNewRecord(int recno)
+{
+    const dbf::TableLayout &l = layout();
+    for (int c = 0; c < l.places.size(); ++c) {
+        const dbf::FieldSlot &slot = l.places[c];
+        if (!slot.autoIncrementStep)
+            continue;
+        char next[4];
+        const std::int64_t at = slot.descriptor + dbf::kAutoIncrementNextOffset;
+        if (!readAt(fd_, next, 4, at))
+            return fail(QStringLiteral("A(z) %1 tábla fejléce nem olvasható: %2").arg(fileName(path_), systemError(errno)));
+        const std::uint32_t value = bytes::le32(next);
+        bytes::putLe(next, value + slot.autoIncrementStep, 4);
+        if (!writeAt(fd_, next, 4, at))
+            return fail(QStringLiteral("A(z) %1 tábla fejléce nem írható: %2").arg(fileName(path_), systemError(errno)));
+        reloading_ = true;
+        const bool ok = store_->replace(recno, c, Value::integer(std::int32_t(value)));
+        reloading_ = false;
+        if (!ok)
+            return fail(store_->lastError());
+    }
+    return true;
 }
 
 bool LocalTable::replaced(const RowStore &store, int recno)

@@ -68,16 +68,19 @@ public:
     // Opens the table file `path` (a native path, the name as it is on disk).
     static TableOpenResult open(const QString &path, const TableOpenOptions &options = {});
     // CREATE TABLE: writes an empty table with `fields` (replacing a file of
-    // that name that nobody has open) and opens it.
+    // that name that nobody has open) and opens it. The integer fields named
+    // in `autoIncrement` get the next number when a record is appended.
     static TableOpenResult create(const QString &path, const FieldList &fields,
-                                  TableOpenMode mode = TableOpenMode::Exclusive);
+                                  TableOpenMode mode = TableOpenMode::Exclusive, const QStringList &autoIncrement = {});
     // COPY TO: writes the table file (and memo file) `path` with `fields` and
     // the rows of `rows` (deleted marks kept; values matched to fields by
     // position; null for no rows) in one go, through temporary files renamed
     // over the old ones. The old table's index files go, as they describe
     // rows that are no longer there. Fails with 3 or 1705 when the old
-    // table is open somewhere.
-    static TableError writeTable(const QString &path, const FieldList &fields, const RowStore *rows = nullptr);
+    // table is open somewhere. Auto-increment fields continue after the
+    // highest value among the rows.
+    static TableError writeTable(const QString &path, const FieldList &fields, const RowStore *rows = nullptr,
+                                 const QStringList &autoIncrement = {});
     // Deletes a table with its memo file and index files; a table that is open
     // somewhere is left alone (3 or 1705).
     static TableError removeTable(const QString &path);
@@ -119,6 +122,7 @@ private:
     bool loadRecord(std::uint32_t recno, Row &values, bool &deleted);
     std::int64_t fileRecordCount();
     bool writeCount(std::uint32_t count);
+    bool numberNewRecord(int recno);
     bool replaceFile(const QByteArray &content);
 
     QString path_;

@@ -224,6 +224,18 @@ TEST(DbfFormat, HeaderAndRecordBytesFollowTheFormat)
     EXPECT_EQ(m.left(8), QByteArray("\x00\x00\x00\x09\x00\x00\x00\x40", 8));  // next free 9, blocks of 64
     EXPECT_EQ(m.mid(512, 10), QByteArray("\x00\x00\x00\x01\x00\x00\x00\x02" "ab", 10));
     EXPECT_EQ(m.size(), 512 + 64);
+
+    // An auto-increment integer keeps its counter in its descriptor.
+    auto counted = dbf::layoutFor({field("ID", Type::Integer)}, {QStringLiteral("id")});
+    ASSERT_TRUE(counted.ok());
+    const QByteArray header = dbf::encodeHeader(counted.value());
+    EXPECT_EQ(std::uint8_t(header[32 + 18]), 0x0C);
+    EXPECT_EQ(header.mid(32 + 19, 5), QByteArray("\x01\x00\x00\x00\x01", 5));
+    const auto decoded = dbf::decodeHeader(header, header.size());
+    ASSERT_TRUE(decoded.ok());
+    EXPECT_EQ(decoded.value().places[0].autoIncrementStep, 1);
+    EXPECT_EQ(decoded.value().places[0].autoIncrementNext, 1u);
+    EXPECT_EQ(decoded.value().places[0].descriptor, 32);
 }
 
 TEST(DbfFormat, NumbersAreWrittenRightAlignedAndReadExactly)

@@ -461,3 +461,38 @@ TEST_F(LocalTableTest, BadStructuresAndValuesAreRefusedBeforeTheFileChanges)
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.store->rowCount(), 1);
 }
+
+TEST_F(LocalTableTest, AutoIncrementFieldsNumberNewRecordsAcrossOpens)
+{
+    const FieldList fields = {field("UGRIDFID", Type::Integer), field("NEV", Type::Character, 5)};
+    EXPECT_FALSE(LocalTable::create(path(), fields, TableOpenMode::Shared, {QStringLiteral("nev")}).ok())
+        << "only integers count";
+    auto first = LocalTable::create(path(), fields, TableOpenMode::Shared, {QStringLiteral("ugridfid")}).store;
+    ASSERT_TRUE(first);
+    TableOpenResult second = open();
+    ASSERT_TRUE(second.ok());
+    EXPECT_EQ(first->appendBlank(), 1);
+    EXPECT_EQ(second.store->append({Value::integer(99), Value::character(QStringLiteral("b"))}), 2);
+    EXPECT_EQ(first->appendBlank(), 3);
+    EXPECT_EQ(first->value(0, 0).toInt(), 1);
+    EXPECT_EQ(second.store->value(1, 0).toInt(), 2) << "the counter, not the value given";
+    EXPECT_EQ(first->value(2, 0).toInt(), 3);
+    first.reset();
+    second.store.reset();
+
+    TableOpenResult again = open();
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(LocalTable::of(*again.store)->layout().places[0].autoIncrementNext, 4u);
+    EXPECT_EQ(again.store->appendBlank(), 4);
+    EXPECT_EQ(again.store->value(3, 0).toInt(), 4);
+
+    // A copy continues after the highest number it holds.
+    ASSERT_EQ(LocalTable::writeTable(path(QStringLiteral("masolat.dbf")), again.store->fields(), again.store.get(),
+                                     {QStringLiteral("UGRIDFID")})
+                  .number,
+              0);
+    TableOpenResult copy = open(TableOpenMode::Shared, false, QStringLiteral("masolat.dbf"));
+    ASSERT_TRUE(copy.ok());
+    EXPECT_EQ(copy.store->appendBlank(), 5);
+    EXPECT_EQ(copy.store->value(4, 0).toInt(), 5);
+}
