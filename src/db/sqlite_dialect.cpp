@@ -5,23 +5,17 @@
 #include "db/dialect.h"
 #include "db/sql_rewrite.h"
 
-#include <functional>
-
 namespace tav::db {
 
 namespace {
 
-using rewrite::functionCall;
-using rewrite::literal;
-using rewrite::wholeStatement;
-
 // getdate(): the local time, to the millisecond, in the text form the schema
 // stores date-times in.
-const QString kNow = QStringLiteral("strftime('%Y-%m-%d %H:%M:%f','now','localtime')");
-
+#define TAV_NOW "strftime('%Y-%m-%d %H:%M:%f','now','localtime')"
 // An argument of the server procedures: a whole number of any length (the
 // callers pad ids to a width but never cut them) or a marker.
-const QString kArg = QStringLiteral("(-?\\d+|\\?[\\w.]+)");
+#define TAV_ARG "(-?\\d+|\\?[\\w.]+)"
+#define TAV_EXEC "(?:exec(?:ute)?\\s+)?(?:dbo\\.)?"
 
 // The user's settings: every setting with the user's own value, else its
 // default.
@@ -46,52 +40,70 @@ QStringList historyInsert(const QStringList &c)
     if (!event.startsWith(QLatin1Char('\'')) && !event.startsWith(QLatin1Char('?')))
         event = QLatin1Char('\'') + event + QLatin1Char('\'');
     return {QStringLiteral("insert into history (userid, tablaid, rekordid, mikor, esemeny) "
-                           "values (%1, %2, %3, %4, %5)")
-                .arg(c[0], c[1], c[2], kNow, event),
+                           "values (%1, %2, %3, " TAV_NOW ", %4)")
+                .arg(c[0], c[1], c[2], event),
             QStringLiteral("select histid from history where histid = last_insert_rowid()")};
 }
 
-struct StatementCase {
-    const char *tsql;   // the form the system sends
-    QString pattern;    // matched against the whole statement
-    QStringList (*build)(const QStringList &captures);
+enum class Kind {
+    Statement,  // `pattern` matches the whole statement; `build` makes what is sent instead
+    Function,   // calls of the function `pattern` with `arity` arguments become `replacement` ($1..$9)
+    Literal,    // the literal 'pattern' becomes `replacement`
+    Brackets,   // [name] becomes "name"
+    Top,        // select top n ... becomes select ... limit n
 };
 
-struct ExpressionCase {
-    const char *tsql;
-    std::function<QString(const QString &)> apply;
+struct Case {
+    Kind kind;
+    const char *tsql;  // the form the system sends
+    const char *pattern = nullptr;
+    int arity = 0;
+    const char *replacement = nullptr;
+    QStringList (*build)(const QStringList &captures) = nullptr;
 };
 
-// The table of cases. Statement cases replace a whole statement; expression
-// cases then apply, in this order, to whatever is sent.
-const StatementCase kStatementCases[] = {
-    {"sp_USETUP_select <user id>", QStringLiteral("(?:exec(?:ute)?\\s+)?(?:dbo\\.)?sp_USETUP_select\\s+") + kArg,
-     usetupSelect},
-    {"sp_SETUP_select <booking-year id>",
-     QStringLiteral("(?:exec(?:ute)?\\s+)?(?:dbo\\.)?sp_SETUP_select\\s+") + kArg, setupSelect},
-    {"exec sp_history_insert <user>,<tltid>,<row id>,<event letter>",
-     QStringLiteral("exec(?:ute)?\\s+(?:dbo\\.)?sp_history_insert\\s+") + kArg + QStringLiteral("\\s*,\\s*") + kArg
-         + QStringLiteral("\\s*,\\s*") + kArg + QStringLiteral("\\s*,\\s*(\\w|'[^']*'|\\?[\\w.]+)"),
-     historyInsert},
-};
-
-const ExpressionCase kExpressionCases[] = {
+// The table of cases. The first statement case that matches replaces the
+// statement; the other cases then apply, in this order, to what is sent.
+const Case kCases[] = {
+    {Kind::Statement, "sp_USETUP_select <user id>", TAV_EXEC "sp_USETUP_select\\s+" TAV_ARG, 0, nullptr, usetupSelect},
+    {Kind::Statement, "sp_SETUP_select <booking-year id>", TAV_EXEC "sp_SETUP_select\\s+" TAV_ARG, 0, nullptr, setupSelect},
+    {Kind::Statement, "exec sp_history_insert <user>,<tltid>,<row id>,<event letter>",
+     TAV_EXEC "sp_history_insert\\s+" TAV_ARG "\\s*,\\s*" TAV_ARG "\\s*,\\s*" TAV_ARG "\\s*,\\s*(\\w|'[^']*'|\\?[\\w.]+)", 0,
+     nullptr, historyInsert},
     // The driver takes a '?' inside [...] for a parameter; "..." it skips.
-    {"[name]", [](const QString &s) { return rewrite::bracketsToQuotes(s); }},
-    {"select top n ...", [](const QString &s) { return rewrite::topToLimit(s); }},
-    {"getdate()", [](const QString &s) { return functionCall(s, QStringLiteral("getdate"), 0, kNow); }},
-    {"isnull(a, b)", [](const QString &s) { return functionCall(s, QStringLiteral("isnull"), 2, QStringLiteral("ifnull($1,$2)")); }},
-    {"dbo.iiflc(bit, if true, if false)",
-     [](const QString &s) {
-         return functionCall(s, QStringLiteral("dbo.iiflc"), 3, QStringLiteral("(case when ($1) then $2 else $3 end)"));
-     }},
-    {"day(d)", [](const QString &s) { return functionCall(s, QStringLiteral("day"), 1, QStringLiteral("cast(strftime('%d',$1) as integer)")); }},
-    {"month(d)", [](const QString &s) { return functionCall(s, QStringLiteral("month"), 1, QStringLiteral("cast(strftime('%m',$1) as integer)")); }},
-    {"year(d)", [](const QString &s) { return functionCall(s, QStringLiteral("year"), 1, QStringLiteral("cast(strftime('%Y',$1) as integer)")); }},
+    {Kind::Brackets, "[name]"},
+    {Kind::Top, "select top n ..."},
+    {Kind::Function, "getdate()", "getdate", 0, TAV_NOW},
+    {Kind::Function, "isnull(a, b)", "isnull", 2, "ifnull($1,$2)"},
+    {Kind::Function, "dbo.iiflc(bit, if true, if false)", "dbo.iiflc", 3, "(case when ($1) then $2 else $3 end)"},
+    {Kind::Function, "day(d)", "day", 1, "cast(strftime('%d',$1) as integer)"},
+    {Kind::Function, "month(d)", "month", 1, "cast(strftime('%m',$1) as integer)"},
+    {Kind::Function, "year(d)", "year", 1, "cast(strftime('%Y',$1) as integer)"},
     // Bits compared with 'True'/'False', as SQL Server allows; SQLite keeps 1/0.
-    {"'True'", [](const QString &s) { return literal(s, QStringLiteral("True"), QStringLiteral("1")); }},
-    {"'False'", [](const QString &s) { return literal(s, QStringLiteral("False"), QStringLiteral("0")); }},
+    {Kind::Literal, "'True'", "True", 0, "1"},
+    {Kind::Literal, "'False'", "False", 0, "0"},
 };
+
+#undef TAV_NOW
+#undef TAV_ARG
+#undef TAV_EXEC
+
+QString applyCase(const Case &c, const QString &sql)
+{
+    switch (c.kind) {
+    case Kind::Function:
+        return rewrite::functionCall(sql, QLatin1String(c.pattern), c.arity, QLatin1String(c.replacement));
+    case Kind::Literal:
+        return rewrite::literal(sql, QLatin1String(c.pattern), QLatin1String(c.replacement));
+    case Kind::Brackets:
+        return rewrite::bracketsToQuotes(sql);
+    case Kind::Top:
+        return rewrite::topToLimit(sql);
+    case Kind::Statement:
+        break;
+    }
+    return sql;
+}
 
 class SqliteDialect final : public Dialect {
 public:
@@ -100,16 +112,14 @@ public:
     QStringList rewrite(const QString &sql) const override
     {
         QStringList statements;
-        for (const StatementCase &c : kStatementCases) {
-            statements = wholeStatement(sql, c.pattern, c.build);
-            if (!statements.isEmpty())
-                break;
-        }
+        for (const Case &c : kCases)
+            if (c.kind == Kind::Statement && statements.isEmpty())
+                statements = rewrite::wholeStatement(sql, QLatin1String(c.pattern), c.build);
         if (statements.isEmpty())
             statements = {sql};
         for (QString &s : statements)
-            for (const ExpressionCase &c : kExpressionCases)
-                s = c.apply(s);
+            for (const Case &c : kCases)
+                s = applyCase(c, s);
         return statements;
     }
 

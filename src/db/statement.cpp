@@ -109,7 +109,9 @@ Status executeInto(Connection &connection, const QString &sql, const ParameterRe
     if (Status st = execute(connection, sql, parameters, results, name); !st)
         return st;
     for (const std::shared_ptr<ResultSet> &set : results.sets)
-        scope.open(set, set->name(), false);
+        if (scope.open(set, set->name(), false) == 0)
+            // The statement ran: this is no failure to send it again for.
+            return Error(QStringLiteral("Érvénytelen eredménynév: %1").arg(set->name()), {}, Stage::PartlyApplied, sql);
     if (!results.sets.isEmpty())
         scope.select(results.sets.first()->name());
     return {};

@@ -31,8 +31,9 @@ Status execute(Connection &connection, const QString &sql, const ParameterResolv
 Status execute(Connection &connection, const QString &sql, const ParameterResolver &parameters);
 
 //! Runs `sql` and opens its result sets in `scope` under `name`, `name1`, ...
-//! (each replacing a set of the same alias; the first becomes current). On
-//! failure the scope is left as it was.
+//! (each replacing a set of the same alias; the first becomes current). When
+//! the statement fails the scope is left as it was; a name the scope refuses
+//! as an alias is an error after the statement has run.
 Status executeInto(Connection &connection, const QString &sql, const ParameterResolver &parameters,
                    DataScope &scope, const QString &name);
 

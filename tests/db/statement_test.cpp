@@ -207,6 +207,10 @@ TEST(Statement, ResultsReplaceTheSetOfTheSameNameInTheScope)
     // A failed statement leaves the scope as it was.
     EXPECT_FALSE(executeInto(c, QStringLiteral("select nope from t"), NoParameters(), scope, QStringLiteral("res")).ok());
     EXPECT_EQ(scope.set(QStringLiteral("res"))->recCount(), 1);
+
+    const Status badName = executeInto(c, QStringLiteral("select a from t"), NoParameters(), scope, QStringLiteral("két szó"));
+    ASSERT_FALSE(badName.ok());
+    EXPECT_FALSE(badName.error().isTransient());
 }
 
 TEST(Statement, BlockFetchReadsEveryRowInOrder)
