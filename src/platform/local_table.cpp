@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -578,26 +579,43 @@ bool LocalTable::numberNewRecord(int recno)
     return true;
 }
 
+bool LocalTable::writeLocked(int recno, const std::function<bool()> &write)
+{
+    if (mode_ == TableOpenMode::Exclusive || locks_.isTableLocked() || locks_.isRecordLocked(std::uint32_t(recno)))
+        return write();
+    // Another open that holds the record's lock is writing it: the change
+    // waits for the lock as the runtime's automatic lock does.
+    if (!locks_.lockRecord(std::uint32_t(recno)))
+        return fail(QStringLiteral("A(z) %1 tábla %2. rekordját más zárolja.").arg(fileName(path_)).arg(recno));
+    const bool ok = write();
+    locks_.unlockRecord(std::uint32_t(recno));
+    return ok;
+}
+
 bool LocalTable::replaced(const RowStore &store, int recno)
 {
     if (reloading_)
         return true;
-    const dbf::TableLayout &l = layout();
-    QByteArray old(l.recordLength, ' ');
-    if (!readAt(fd_, old.data(), old.size(), l.recordOffset(std::uint32_t(recno))))
-        return fail(QStringLiteral("A(z) %1 tábla %2. rekordja nem olvasható.").arg(fileName(path_)).arg(recno));
-    AppendLock lock(fd_, mode_ == TableOpenMode::Shared && memo_);
-    return writeRecord(store, recno, old.constData());
+    return writeLocked(recno, [&] {
+        const dbf::TableLayout &l = layout();
+        QByteArray old(l.recordLength, ' ');
+        if (!readAt(fd_, old.data(), old.size(), l.recordOffset(std::uint32_t(recno))))
+            return fail(QStringLiteral("A(z) %1 tábla %2. rekordja nem olvasható.").arg(fileName(path_)).arg(recno));
+        AppendLock lock(fd_, mode_ == TableOpenMode::Shared && memo_);
+        return writeRecord(store, recno, old.constData());
+    });
 }
 
 bool LocalTable::deletedMarkChanged(const RowStore &store, int recno)
 {
     if (reloading_)
         return true;
-    const char mark = store.isDeleted(recno - 1) ? dbf::kDeleted : dbf::kLive;
-    if (!writeAt(fd_, &mark, 1, layout().recordOffset(std::uint32_t(recno))))
-        return fail(QStringLiteral("A(z) %1 tábla nem írható: %2").arg(fileName(path_), systemError(errno)));
-    return true;
+    return writeLocked(recno, [&] {
+        const char mark = store.isDeleted(recno - 1) ? dbf::kDeleted : dbf::kLive;
+        if (!writeAt(fd_, &mark, 1, layout().recordOffset(std::uint32_t(recno))))
+            return fail(QStringLiteral("A(z) %1 tábla nem írható: %2").arg(fileName(path_), systemError(errno)));
+        return true;
+    });
 }
 
 bool LocalTable::zapped(const RowStore &)

@@ -11,6 +11,8 @@
 // another program does; the error number says which of the two it was.
 // Record locks (RLOCK) are re-read from the file when they are taken; rows
 // other programs appended meanwhile are loaded then, and before an append.
+// A record that another open holds locked is not written: a change to it
+// takes the lock for the write (with the retries) or fails.
 //
 // The store owns its backing: the file stays open as long as any view of the
 // store exists, and closes when the last one goes.
@@ -24,6 +26,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <sys/types.h>
 
@@ -123,6 +126,7 @@ private:
     std::int64_t fileRecordCount();
     bool writeCount(std::uint32_t count);
     bool numberNewRecord(int recno);
+    bool writeLocked(int recno, const std::function<bool()> &write);
     bool replaceFile(const QByteArray &content);
 
     QString path_;

@@ -124,6 +124,12 @@ TEST_F(TableLockTest, TwoOpensInOneProcessLockAgainstEachOther)
     EXPECT_FALSE(second->lockRecord(1));
     EXPECT_TRUE(second->lockRecord(2));
     EXPECT_FALSE(first->lockTable());
+    // A record another open holds is not written; others are, with a lock of their own.
+    EXPECT_FALSE(first->replace(2, 0, Value::character(QStringLiteral("x"))));
+    EXPECT_FALSE(first->setDeleted(2, true));
+    EXPECT_TRUE(first->replace(3, 0, Value::character(QStringLiteral("y"))));
+    EXPECT_TRUE(second->lockRecord(3)) << "the write's own lock is gone again";
+    second->unlockRecord(3);
     second->unlockRecord(2);
     ASSERT_TRUE(first->lockTable());
     EXPECT_FALSE(second->lockRecord(3));
