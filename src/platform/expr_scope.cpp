@@ -1,5 +1,8 @@
 #include "platform/expr_scope.h"
 
+#include "platform/data_scope.h"
+#include "platform/expr_result_set.h"
+
 #include <atomic>
 
 namespace tav {
@@ -50,6 +53,27 @@ ExprScope::ExprScope() : generation_(nextGeneration())
 {
     static PublicVariableView programPublics(publicVariables());
     publics_ = &programPublics;
+}
+
+ExprScope::~ExprScope() = default;
+
+void ExprScope::setDataScope(const DataScope *scope)
+{
+    dataScope_ = scope;
+    scopeAliases_.clear();
+    touch();
+}
+
+ExprRowSource *ExprScope::alias(const QString &foldedAlias) const
+{
+    if (ExprRowSource *row = aliases_.value(foldedAlias))
+        return row;
+    if (!dataScope_ || !dataScope_->used(foldedAlias))
+        return nullptr;
+    std::unique_ptr<ExprRowSource> &row = scopeAliases_[foldedAlias];
+    if (!row)
+        row = std::make_unique<DataScopeAliasRow>(*dataScope_, foldedAlias);
+    return row.get();
 }
 
 void ExprScope::touch()

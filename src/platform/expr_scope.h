@@ -15,10 +15,14 @@
 #include <QHash>
 #include <QString>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <span>
 
 namespace tav {
+
+class DataScope;
 
 // A run-time failure as the evaluator reports it: a message for the user.
 struct EvalResult {
@@ -115,11 +119,17 @@ public:
 class ExprScope {
 public:
     ExprScope();
+    ~ExprScope();
+    ExprScope(const ExprScope &) = delete;
+    ExprScope &operator=(const ExprScope &) = delete;
 
     void setCurrent(ExprRowSource *row);
     //! Adds or replaces the row known as `alias` (the edit buffer is 't').
     void setAlias(const QString &alias, ExprRowSource *row);
     //! Local variables; an assignment to an unknown name creates it here.
+    //! `alias.field` names that no setAlias() row answers read the sets open
+    //! in this data scope (their current records).
+    void setDataScope(const DataScope *scope);
     void setLocals(VariableStore *vars);
     void setFormVariables(ExprVariables *vars);
     //! The public variables; the program's (publicVariables()) by default.
@@ -128,7 +138,8 @@ public:
     void setThis(PropertyObject *object);
 
     ExprRowSource *current() const { return current_; }
-    ExprRowSource *alias(const QString &foldedAlias) const { return aliases_.value(foldedAlias); }
+    ExprRowSource *alias(const QString &foldedAlias) const;
+    const DataScope *dataScope() const { return dataScope_; }
     VariableStore *locals() const { return locals_; }
     ExprVariables *formVariables() const { return form_; }
     ExprVariables *publics() const { return publics_; }
@@ -148,6 +159,8 @@ private:
 
     ExprRowSource *current_ = nullptr;
     QHash<QString, ExprRowSource *> aliases_;
+    const DataScope *dataScope_ = nullptr;
+    mutable std::map<QString, std::unique_ptr<ExprRowSource>> scopeAliases_;
     VariableStore *locals_ = nullptr;
     ExprVariables *form_ = nullptr;
     ExprVariables *publics_ = nullptr;
