@@ -1,8 +1,10 @@
 // The list filter of a data-entry form, evaluated by the expression language
-// over 1 000 000 rows, against SQLite evaluating the same condition as a WHERE
+// as the filter of a 1 000 000-row result set, against SQLite evaluating the same condition as a WHERE
 // over the same rows in memory. Prints `ratio expr_filter VALUE` (ours / SQLite).
 
-#include "platform/expr_expression.h"
+#include "platform/expr_result_set.h"
+#include "platform/result_set.h"
+#include "platform/row_store.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -19,48 +21,27 @@ const char *const kFilter = "UPPER(nev) = 'KOV' AND osszeg > 1000 AND BETWEEN(da
 const char *const kWhere =
     "SELECT count(*) FROM t WHERE upper(nev) LIKE 'KOV%' AND osszeg > 1000 AND datum BETWEEN '2026-01-01' AND '2026-06-30'";
 
-struct Rows {
-    std::vector<tav::Value> nev, osszeg, datum;
-};
-
 // The same rows for both sides: names (a fifth of them Kov...), amounts with
 // two decimals, dates over two years.
-const Rows &rows()
+const std::shared_ptr<tav::RowStore> &rows()
 {
-    static const Rows r = [] {
+    static const std::shared_ptr<tav::RowStore> store = [] {
         const char *names[] = {"Kovács Anna", "kovalik Béla", "Nagy Péter", "Szabó Éva", "Tóth Ádám",
                                "Kiss Gábor", "Horváth Ilona", "Varga Ödön", "Molnár Zsuzsa", "Kovács István"};
-        Rows out;
-        out.nev.reserve(kRows);
-        out.osszeg.reserve(kRows);
-        out.datum.reserve(kRows);
+        auto out = std::make_shared<tav::RowStore>(tav::FieldList{
+            {"nev", tav::Type::Character, 30}, {"osszeg", tav::Type::Numeric, 12, 2}, {"datum", tav::Type::Date, 8}});
         std::uint32_t seed = 12345;
         const tav::Date first = tav::Date::fromYmd(2025, 1, 1);
         for (int i = 0; i < kRows; ++i) {
             seed = seed * 1103515245u + 12345u;
-            out.nev.push_back(tav::Value::character(QString::fromUtf8(names[(seed >> 8) % 10])));
-            out.osszeg.push_back(tav::Value::number(tav::Decimal::fromUnits((seed >> 4) % 500000, 2)));
-            out.datum.push_back(tav::Value::date(tav::Date::fromJulianDay(first.julianDay() + (seed >> 12) % 730)));
+            out->appendLoaded({tav::Value::character(QString::fromUtf8(names[(seed >> 8) % 10]).leftJustified(30)),
+                               tav::Value::number(tav::Decimal::fromUnits((seed >> 4) % 500000, 2)),
+                               tav::Value::date(tav::Date::fromJulianDay(first.julianDay() + (seed >> 12) % 730))});
         }
         return out;
     }();
-    return r;
+    return store;
 }
-
-// The rows as the current row of a scope, one at a time.
-class BenchRow : public tav::ExprRowSource {
-public:
-    int fieldIndex(const QString &name) const override
-    {
-        return name == u"nev" ? 0 : name == u"osszeg" ? 1 : name == u"datum" ? 2 : -1;
-    }
-    const tav::Value &fieldValue(int index) const override
-    {
-        const Rows &r = rows();
-        return index == 0 ? r.nev[row] : index == 1 ? r.osszeg[row] : r.datum[row];
-    }
-    std::size_t row = 0;
-};
 
 std::int64_t expected = -1;
 
@@ -71,15 +52,11 @@ void ExprFilter(benchmark::State &state)
         state.SkipWithError(filter.error().message().toStdString().c_str());
         return;
     }
-    BenchRow current;
-    tav::ExprScope scope;
-    scope.setCurrent(&current);
-    rows();
+    tav::ResultSet set("partner", rows());
+    set.setFilter(tav::exprFilter(filter));
     std::int64_t hits = 0;
     for (auto _ : state) {
-        hits = 0;
-        for (current.row = 0; current.row < std::size_t(kRows); ++current.row)
-            hits += filter.test(scope) ? 1 : 0;
+        hits = std::int64_t(set.visibleRecnos().size());
         benchmark::DoNotOptimize(hits);
     }
     if (expected >= 0 && hits != expected)
@@ -94,12 +71,12 @@ sqlite3 *loadSqlite()
     sqlite3_exec(db, "CREATE TABLE t(nev TEXT, osszeg NUMERIC, datum TEXT); BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt *insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?, ?, ?)", -1, &insert, nullptr);
-    const Rows &r = rows();
+    const tav::RowStore &r = *rows();
     for (int i = 0; i < kRows; ++i) {
-        const QByteArray nev = r.nev[i].text().toUtf8();
+        const QByteArray nev = r.value(i, 0).text().toUtf8();
         sqlite3_bind_text(insert, 1, nev.constData(), int(nev.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_double(insert, 2, r.osszeg[i].toDouble());
-        const QByteArray datum = r.datum[i].toDate().toQDate().toString(u"yyyy-MM-dd").toUtf8();
+        sqlite3_bind_double(insert, 2, r.value(i, 1).toDouble());
+        const QByteArray datum = r.value(i, 2).toDate().toQDate().toString(u"yyyy-MM-dd").toUtf8();
         sqlite3_bind_text(insert, 3, datum.constData(), int(datum.size()), SQLITE_TRANSIENT);
         sqlite3_step(insert);
         sqlite3_reset(insert);

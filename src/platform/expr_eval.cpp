@@ -6,7 +6,8 @@
 
 #include "platform/expr_expression.h"
 
-#include <array>
+#include <new>
+#include <vector>
 
 namespace tav {
 
@@ -173,22 +174,49 @@ CallNode::CallNode(int pos, std::shared_ptr<const FunctionEntry> function, std::
         below(*a);
 }
 
+namespace {
+
+// Argument values of one call: on the stack for the usual few, constructed
+// only as many as there are.
+class ArgumentBuffer {
+public:
+    explicit ArgumentBuffer(std::size_t count) : count_(count)
+    {
+        if (count_ > kInline)
+            heap_.resize(count_);
+        else
+            for (std::size_t i = 0; i < count_; ++i)
+                new (&inline_[i * sizeof(Value)]) Value();
+    }
+    ~ArgumentBuffer()
+    {
+        if (count_ <= kInline)
+            for (std::size_t i = 0; i < count_; ++i)
+                data()[i].~Value();
+    }
+    ArgumentBuffer(const ArgumentBuffer &) = delete;
+    ArgumentBuffer &operator=(const ArgumentBuffer &) = delete;
+    Value *data() { return count_ > kInline ? heap_.data() : std::launder(reinterpret_cast<Value *>(inline_)); }
+
+private:
+    static constexpr std::size_t kInline = 6;
+    std::size_t count_;
+    alignas(Value) unsigned char inline_[kInline * sizeof(Value)];
+    std::vector<Value> heap_;
+};
+
+}  // namespace
+
 Value CallNode::eval(EvalContext &ctx) const
 {
-    constexpr std::size_t kInline = 6;
-    std::array<Value, kInline> inlineArgs;
-    std::vector<Value> manyArgs;
-    Value *args = inlineArgs.data();
-    if (args_.size() > kInline) {
-        manyArgs.resize(args_.size());
-        args = manyArgs.data();
-    }
+    ArgumentBuffer buffer(args_.size());
+    Value *args = buffer.data();
     for (std::size_t i = 0; i < args_.size(); ++i) {
         const Value &v = args_[i]->ref(ctx, args[i]);
-        if (&v != &args[i])
-            args[i] = v;
         if (ctx.failed)
             return Value();
+        if (&v != &args[i])
+            args[i] = v;
     }
     FunctionContext fc(ctx, pos());
     Value r = function_->function(fc, std::span<const Value>(args, args_.size()));

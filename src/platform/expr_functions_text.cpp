@@ -22,6 +22,25 @@ Value withText(FunctionContext &fc, Args a, Body body)
     return s ? body(*s) : Value();
 }
 
+// Letter case one character at a time (the simple case mapping: 'ß' stays
+// 'ß', as the code-page runtime kept it); also fast, filters call it per row.
+template <bool Upper>
+QString changeCase(const QString &s)
+{
+    QString out(s.size(), Qt::Uninitialized);
+    QChar *o = out.data();
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < 0x80)
+            o[i] = QChar(Upper ? (c >= u'a' && c <= u'z' ? c - 32 : c) : (c >= u'A' && c <= u'Z' ? c + 32 : c));
+        else if (QChar::isSurrogate(c))
+            return Upper ? s.toUpper() : s.toLower();
+        else
+            o[i] = QChar(char16_t(Upper ? QChar::toUpper(char32_t(c)) : QChar::toLower(char32_t(c))));
+    }
+    return out;
+}
+
 QString trimLeft(const QString &s)
 {
     qsizetype i = 0;
@@ -101,12 +120,12 @@ Value fnRTrim(FunctionContext &fc, Args a)
 
 Value fnUpper(FunctionContext &fc, Args a)
 {
-    return withText(fc, a, [](const QString &s) { return Value::character(s.toUpper()); });
+    return withText(fc, a, [](const QString &s) { return Value::character(changeCase<true>(s)); });
 }
 
 Value fnLower(FunctionContext &fc, Args a)
 {
-    return withText(fc, a, [](const QString &s) { return Value::character(s.toLower()); });
+    return withText(fc, a, [](const QString &s) { return Value::character(changeCase<false>(s)); });
 }
 
 Value fnLeft(FunctionContext &fc, Args a)

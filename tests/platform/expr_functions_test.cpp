@@ -91,6 +91,8 @@ TEST(ExprFunctions, Text)
         {"TRIM('a  ')", "C:a"},
         {"UPPER('árvíztűrő')", "C:ÁRVÍZTŰRŐ"},
         {"LOWER('ÖT')", "C:öt"},
+        {"UPPER('straße 1a')", "C:STRAßE 1A"},   // one character for one
+        {"LOWER('Ő😀Z')", "C:ő😀z"},
         {"LEFT('abcdef', 3)", "C:abc"},
         {"LEFT('ab', 5)", "C:ab"},
         {"LEFT('ab', -1)", "C:"},
