@@ -4,6 +4,7 @@
 #include "foundation/a_form.h"
 #include "foundation/call_sql.h"
 #include "foundation/class_registry.h"
+#include "foundation/form_windows.h"
 #include "foundation/main_window.h"
 #include "foundation/server_procedures.h"
 #include "foundation/setup.h"
@@ -214,26 +215,28 @@ void run_start::prepareMainWindow()
         window_->setWindowIcon(QIcon(icon));
 }
 
+bool run_start::available(const QString &className)
+{
+    if (ClassRegistry::instance().contains(className))
+        return true;
+    messagebox2(QStringLiteral("A(z) '%1' képernyő nem érhető el.").arg(className));
+    return false;
+}
+
 a_form *run_start::createNamed(const QString &className, const QVariantList &arguments)
 {
-    if (!ClassRegistry::instance().contains(className)) {
-        messagebox2(QStringLiteral("A(z) '%1' képernyő nem érhető el.").arg(className));
-        return nullptr;
-    }
     // nullptr also when its Load refused; it has told the user why.
-    return createForm(className, arguments, window_.get());
+    return available(className) ? createForm(className, arguments, window_.get()) : nullptr;
 }
 
 bool run_start::openForm(const QString &className, const QVariantList &arguments, bool modal)
 {
-    a_form *form = createNamed(className, arguments);
-    if (!form)
-        return false;
     if (modal)
-        window_->runModal(form);
-    else
-        window_->openForm(form);
-    return true;
+        return available(className) && runModalForm(className, arguments).has_value();
+    a_form *form = createNamed(className, arguments);
+    if (form)
+        showForm(form);
+    return form != nullptr;
 }
 
 bool run_start::login()
