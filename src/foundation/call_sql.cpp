@@ -1,6 +1,7 @@
 #include "foundation/call_sql.h"
 
 #include "db/statement.h"
+#include "foundation/cursor_to_dbf.h"
 #include "foundation/sql_connection.h"
 #include "foundation/utility.h"
 #include "platform/atomic_file.h"
@@ -62,8 +63,12 @@ std::optional<Value> CallerResolver::lookup(const db::MarkerRef &marker) const
     return std::nullopt;
 }
 
-bool call_sql(const SqlCaller &caller, const QString &mit, const QString &hova)
+bool call_sql(const SqlCaller &caller, const QString &mit, const QString &hova, LocalCopy curs_dbf)
 {
+    DataScope &scope = caller.dataScope();
+    const bool copy = curs_dbf == LocalCopy::Yes && !hova.isEmpty();
+    if (copy)
+        scope.close(hova);
 
     if (publicVariables()._debug) {
         messagebox2(mit + QLatin1Char('\n') + hova, msgbox::IconExclamation);
@@ -79,7 +84,7 @@ bool call_sql(const SqlCaller &caller, const QString &mit, const QString &hova)
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
         const db::Status status = runOnce(*connection, caller, mit, hova);
         if (status)
-            return true;
+            return copy ? cursor_to_dbf(scope, hova) : true;
         qWarning().noquote() << status.error().text();
         if (!status.error().isTransient() || attempt == kAttempts)
             break;
@@ -92,9 +97,9 @@ bool call_sql(const SqlCaller &caller, const QString &mit, const QString &hova)
     return reportFailure(mit);
 }
 
-bool call_sql(const QString &mit, const QString &hova)
+bool call_sql(const QString &mit, const QString &hova, LocalCopy curs_dbf)
 {
-    return call_sql(SqlCaller{}, mit, hova);
+    return call_sql(SqlCaller{}, mit, hova, curs_dbf);
 }
 
 }  // namespace tav

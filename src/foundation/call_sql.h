@@ -36,10 +36,16 @@ private:
     SqlCaller caller_;
 };
 
+// Whether the rows also go to a local table <hova>.dbf of the working folder
+// (cursor_to_dbf), which then stands open under the result name.
+enum class LocalCopy { No, Yes };
+
 // Runs `mit`; with a result name the rows open under it in the caller's scope
-// (replacing a set of that name). True when the statement ran.
-bool call_sql(const SqlCaller &caller, const QString &mit, const QString &hova = {});
+// (replacing a set of that name). True when the statement ran (and the
+// local copy, when asked for, was made).
+bool call_sql(const SqlCaller &caller, const QString &mit, const QString &hova = {},
+              LocalCopy curs_dbf = LocalCopy::No);
 // The same for a caller that works in the global data scope.
-bool call_sql(const QString &mit, const QString &hova = {});
+bool call_sql(const QString &mit, const QString &hova = {}, LocalCopy curs_dbf = LocalCopy::No);
 
 }  // namespace tav

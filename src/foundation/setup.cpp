@@ -1,10 +1,27 @@
 #include "foundation/setup.h"
 
 #include "foundation/utility.h"
+#include "platform/local_table.h"
+
 
 namespace tav {
 
 namespace {
+
+std::shared_ptr<ResultSet> openSettings(const QString &setupfile, DataScope &scope)
+{
+    if (auto set = scope.set(setupfile))
+        return set;
+    const bool firmWide = setupfile.compare(QLatin1String("setup"), Qt::CaseInsensitive) == 0;
+    const TableOpenResult opened = LocalTable::open(workingPath(firmWide ? QStringLiteral("setup.dbf") : QStringLiteral("usetup.dbf")));
+    if (!opened.ok()) {
+        messagebox2(opened.error.message, msgbox::IconStop);
+        return nullptr;
+    }
+    auto set = std::make_shared<ResultSet>(setupfile, opened.store);
+    scope.open(set, setupfile);
+    return set;
+}
 
 Value typedValue(const Value &letter, const Value &ertek)
 {
@@ -26,7 +43,7 @@ Value typedValue(const Value &letter, const Value &ertek)
 Value Setup(const QString &setupfile, qint64 KODM, DataScope &scope)
 {
     const CurrentAreaGuard keepArea(scope);
-    const auto set = scope.set(setupfile);
+    const auto set = openSettings(setupfile, scope);
     if (!set)
         return Value::null();
     const int idColumn = set->fieldIndex(QStringLiteral("setupid"));

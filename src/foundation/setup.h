@@ -11,7 +11,8 @@
 namespace tav {
 
 // The value of setting `KODM` of the set `setupfile` ('setup', or any other
-// name for 'usetup') open in `scope`; null when it is not open. C, c and A give the trimmed text,
+// name for 'usetup') open in `scope`, read from setup.dbf / usetup.dbf of the
+// working folder when no such set is open. C, c and A give the trimmed text,
 // D and d a date ('yyyy.mm.dd'; the empty date when the text is none), N the
 // number the text starts with; any other letter, or no row, gives null. The
 // set's pointer stays on the row found; the current work area is kept.

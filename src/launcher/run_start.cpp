@@ -33,14 +33,9 @@ constexpr int kMinimumWidth = 800;
 // Booking-year setting of the user.
 constexpr qint64 kBookingYearSetting = 9;
 
-QString workingFile(const QString &name)
-{
-    return resolvePath(QDir::currentPath(), name);
-}
-
 bool workingFileExists(const QString &name)
 {
-    return QFileInfo(workingFile(name)).isFile();
+    return QFileInfo(workingPath(name)).isFile();
 }
 
 // The computer's network name without its domain.
@@ -110,7 +105,7 @@ bool run_start::start()
     createNamed(QStringLiteral("menu_start"), {});
     if (!switchSaysNo(pv.spkep))
         openForm(QStringLiteral("splash"), {QStringLiteral("Images\\keszvan.avi")}, true);
-    window_->setBackgroundPicture(workingFile(pv.bmpkep));
+    window_->setBackgroundPicture(workingPath(pv.bmpkep));
     const IoResult<int> removed = removeMatching(QDir::currentPath(), QStringLiteral("*.tmp"));
     if (!removed)
         qWarning().noquote() << removed.error();
@@ -148,7 +143,7 @@ bool run_start::settleWorkingFolder()
     // The embedded database's data source lives beside the start-up file.
     // The ODBC manager reads it once, before the first connection.
     if (workingFileExists(QStringLiteral("odbc.ini")))
-        qputenv("ODBCINI", QFile::encodeName(workingFile(QStringLiteral("odbc.ini"))));
+        qputenv("ODBCINI", QFile::encodeName(workingPath(QStringLiteral("odbc.ini"))));
     return workingFileExists(kIniName);
 }
 
@@ -156,7 +151,7 @@ bool run_start::takeGuard()
 {
     // One lock, taken here and held for the whole run: two quick starts
     // cannot both pass.
-    switch (guard_.take(workingFile(lockFileName()))) {
+    switch (guard_.take(workingPath(lockFileName()))) {
     case FolderGuard::Outcome::Taken:
         return true;
     case FolderGuard::Outcome::Held:
@@ -172,7 +167,7 @@ bool run_start::takeGuard()
 
 void run_start::readStartupFile()
 {
-    const QString ini = workingFile(kIniName);
+    const QString ini = workingPath(kIniName);
     PublicVariables &pv = publicVariables();
     pv.bmpkep = txt_sor_be(QStringLiteral("BackGround"), ini);
     pv.spkep = txt_sor_be(QStringLiteral("Splash"), ini);
@@ -186,7 +181,7 @@ void run_start::readStartupFile()
 
 void run_start::loadColours()
 {
-    const QString path = workingFile(QStringLiteral("szinek.mem"));
+    const QString path = workingPath(QStringLiteral("szinek.mem"));
     if (!QFileInfo(path).isFile())
         return;  // the forms keep their default colours
     const QStringList names = {
@@ -209,8 +204,8 @@ void run_start::prepareMainWindow()
 {
     window_->setFont(QFont(QStringLiteral("Arial"), 10));
     window_->setWindowTitle(QStringLiteral("Tavirka SQL ügyviteli program ") + publicVariables().verz);
-    window_->setBackgroundPicture(workingFile(QStringLiteral("black.bmp")));
-    const QString icon = workingFile(QStringLiteral("tav3.ico"));
+    window_->setBackgroundPicture(workingPath(QStringLiteral("black.bmp")));
+    const QString icon = workingPath(QStringLiteral("tav3.ico"));
     if (QFileInfo(icon).isFile())
         window_->setWindowIcon(QIcon(icon));
 }

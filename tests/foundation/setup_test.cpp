@@ -1,6 +1,10 @@
 #include "foundation/setup.h"
 
+#include "platform/local_table.h"
 #include "platform/scripted_ui_host.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +86,37 @@ TEST_F(SetupTest, OneArgumentIsReported)
     ASSERT_EQ(host_.calls().size(), 1);
     EXPECT_EQ(host_.calls()[0].text, QStringLiteral("Hiányos paréterrel setup hívás!"));
     EXPECT_EQ(host_.calls()[0].style, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SetupLocalTable, ReadsTheLocalFileWhenNoSetIsOpen)
+{
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    {
+        const TableOpenResult made = LocalTable::create(dir.filePath(QStringLiteral("usetup.dbf")),
+                                                        {Field{QStringLiteral("setupid"), Type::Numeric, 5},
+                                                         Field{QStringLiteral("setuptip"), Type::Character, 1},
+                                                         Field{QStringLiteral("ertek"), Type::Character, 20}});
+        ASSERT_TRUE(made.ok()) << made.error.message.toStdString();
+        ResultSet rows(QStringLiteral("u"), made.store);
+        ASSERT_TRUE(rows.append({Value::number(9), Value::character(QStringLiteral("C")), Value::character(QStringLiteral(" 2026"))}));
+    }
+    DataScope scope;
+    scope.create(QStringLiteral("other"), {Field{QStringLiteral("x")}});
+    EXPECT_EQ(tav::Setup(QStringLiteral("usetup"), 9, scope), Value::character(QStringLiteral("2026")));
+    EXPECT_TRUE(scope.used(QStringLiteral("usetup")));
+    EXPECT_EQ(scope.currentAlias(), QStringLiteral("other"));
+    // 'setup' reads setup.dbf, which is missing: the user is told.
+    ScriptedUiHost host;
+    ScopedUiHost scoped(host);
+    EXPECT_TRUE(tav::Setup(QStringLiteral("setup"), 82, scope).isNull());
+    EXPECT_EQ(host.calls().size(), 1);
+    QDir::setCurrent(previous);
 }
 
 }  // namespace

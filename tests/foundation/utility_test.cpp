@@ -1,6 +1,9 @@
 #include "foundation/utility.h"
 
+#include "platform/clock.h"
+#include "platform/local_table.h"
 #include "platform/mem_file.h"
+#include "platform/result_set.h"
 #include "platform/public_variables.h"
 #include "platform/scripted_ui_host.h"
 
@@ -208,6 +211,58 @@ TEST_F(Printvezbe, MissingOrDamagedFileIsReported)
     EXPECT_FALSE(printvezbe(work(), program()));
     EXPECT_EQ(host_.calls(Kind::MessageBox).size(), 1);
     EXPECT_FALSE(publicVariables().tc_condensed.has_value());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WriLog, AppendsOneRowToTheLogOfTheDataFolder)
+{
+    QTemporaryDir dir;
+    const FieldList fields = {Field{QStringLiteral("user"), Type::Character, 10}, Field{QStringLiteral("mikor"), Type::DateTime, 8},
+                              Field{QStringLiteral("formkod"), Type::Character, 10}, Field{QStringLiteral("tev"), Type::Character, 10},
+                              Field{QStringLiteral("egyeb"), Type::Character, 40}};
+    ASSERT_TRUE(LocalTable::create(dir.filePath(QStringLiteral("log.dbf")), fields).ok());
+    PublicVariables &pv = publicVariables();
+    pv.datapath = dir.path() + QLatin1Char('/');
+    pv.fkodm = Value::character(QStringLiteral("GB"));
+    const QDateTime moment(QDate(2026, 3, 15), QTime(9, 5));
+    TestClock clock(moment);
+
+    wri_log(QStringLiteral("SZAMLA"), QStringLiteral("UJ"));
+    wri_log(QStringLiteral("SZAMLA"), QStringLiteral("TOROL"), QStringLiteral("123. számla"));
+
+    const TableOpenResult log = LocalTable::open(dir.filePath(QStringLiteral("log.dbf")));
+    ASSERT_TRUE(log.ok());
+    ResultSet rows(QStringLiteral("log"), log.store);
+    ASSERT_EQ(rows.recCount(), 2);
+    struct Expected { const char *tev; const char *egyeb; };
+    const Expected expected[] = {{"UJ", ""}, {"TOROL", "123. számla"}};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(rows.go(i + 1));
+        EXPECT_EQ(rows.value(QStringLiteral("user"))->text().trimmed(), QStringLiteral("GB"));
+        EXPECT_EQ(rows.value(QStringLiteral("mikor"))->toDateTime(), DateTime(moment));
+        EXPECT_EQ(rows.value(QStringLiteral("formkod"))->text().trimmed(), QStringLiteral("SZAMLA"));
+        EXPECT_EQ(rows.value(QStringLiteral("tev"))->text().trimmed(), QString::fromUtf8(expected[i].tev));
+        EXPECT_EQ(rows.value(QStringLiteral("egyeb"))->text().trimmed(), QString::fromUtf8(expected[i].egyeb));
+    }
+    pv.datapath.reset();
+    pv.fkodm.reset();
+}
+
+TEST(WriLog, WritesNothingWithoutDataFolderOrLog)
+{
+    ScriptedUiHost host;
+    ScopedUiHost scoped(host);
+    QTemporaryDir dir;
+    publicVariables().datapath.reset();
+    wri_log(QStringLiteral("A"), QStringLiteral("B"));
+    publicVariables().datapath = dir.path() + QLatin1Char('/');
+    wri_log(QStringLiteral("A"), QStringLiteral("B"));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("log.dbf"))));
+    EXPECT_TRUE(host.calls().isEmpty());
+    publicVariables().datapath.reset();
 }
 
 }  // namespace
