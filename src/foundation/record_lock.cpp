@@ -1,0 +1,48 @@
+#include "foundation/record_lock.h"
+
+#include "foundation/utility.h"
+#include "platform/local_table.h"
+#include "platform/table_lock.h"
+
+namespace tav {
+
+namespace {
+
+constexpr int kLockTries = 3;
+
+}  // namespace
+
+bool rlc(DataScope &scope)
+{
+    LockRetry retry = lockRetry();
+    retry.attempts = kLockTries;
+    setLockRetry(retry);
+    if (ResultSet *table = scope.current()) {
+        for (int attempt = 0; attempt < kLockTries; ++attempt)
+            if (table->lockRecord())
+                return true;
+    }
+    messagebox2(QStringLiteral("Nem sikerült a rekordzárolás!"));
+    return false;
+}
+
+bool Add(DataScope &scope)
+{
+    ResultSet *table = scope.current();
+    if (!table)
+        return rlc(scope);
+    bool appended = table->appendBlank();
+    if (!appended) {
+        // Another program appended to the shared file since we read it: take
+        // its rows and append after them.
+        LocalTable *file = LocalTable::of(*table->store());
+        appended = file && file->refresh(*table->store()) && table->appendBlank();
+    }
+    if (!appended) {
+        messagebox2(table->lastError());
+        return false;
+    }
+    return rlc(scope);
+}
+
+}  // namespace tav
