@@ -1,7 +1,6 @@
 #include "foundation/record_lock.h"
 
 #include "foundation/utility.h"
-#include "platform/local_table.h"
 #include "platform/table_lock.h"
 
 namespace tav {
@@ -29,16 +28,7 @@ bool rlc(DataScope &scope)
 bool Add(DataScope &scope)
 {
     ResultSet *table = scope.current();
-    if (!table)
-        return rlc(scope);
-    bool appended = table->appendBlank();
-    if (!appended) {
-        // Another program appended to the shared file since we read it: take
-        // its rows and append after them.
-        LocalTable *file = LocalTable::of(*table->store());
-        appended = file && file->refresh(*table->store()) && table->appendBlank();
-    }
-    if (!appended) {
+    if (table && !table->appendBlank()) {
         messagebox2(table->lastError());
         return false;
     }

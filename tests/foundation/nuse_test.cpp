@@ -205,7 +205,7 @@ TEST_F(LocalTables, RowLockedByAnotherProgramIsNotLocked)
     EXPECT_TRUE(host_.calls().isEmpty());
 }
 
-TEST_F(LocalTables, AddAppendsALockedBlankRowAfterRowsOthersAppended)
+TEST_F(LocalTables, AddAppendsALockedBlankRowAfterTheRowsOthersAppended)
 {
     ASSERT_TRUE(nuse(scope_, QStringLiteral("q1")));
     DataScope window;
