@@ -114,7 +114,7 @@ bool a_form::Load()
         tav::messagebox2(QStringLiteral("Nincs joga a belépéshez!"), msgbox::IconStop);
         return false;
     }
-    setColours(colour_scheme{});
+    setColours(colour_scheme::load(QDir::currentPath()));
     return true;
 }
 

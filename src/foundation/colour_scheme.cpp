@@ -1,6 +1,10 @@
 #include "foundation/colour_scheme.h"
 
 #include "foundation/widget_properties.h"
+#include "platform/file_paths.h"
+#include "platform/mem_file.h"
+
+#include <QFileInfo>
 
 #include <QPalette>
 #include <QWidget>
@@ -37,6 +41,20 @@ void paint(QWidget *control, QPalette::ColorGroup group, const QColor &back, con
 }
 
 }  // namespace
+
+colour_scheme colour_scheme::load(const QString &folder)
+{
+    colour_scheme scheme;
+    const QString path = resolvePath(folder, fileName());
+    if (!QFileInfo::exists(path))
+        return scheme;
+    const auto variables = readMemFile(path);
+    if (!variables)
+        return colour_scheme{};
+    for (const MemVariable &variable : variables.value())
+        scheme.set(variable.name, variable.value);
+    return scheme;
+}
 
 std::optional<Value> colour_scheme::get(const QString &name) const
 {

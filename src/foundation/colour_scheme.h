@@ -27,6 +27,11 @@ struct colour_scheme {
     int color_fontsize = 10;
     QString color_background;  //!< file name of the forms' background picture; '' none
 
+    // szinek.mem of `folder`; the defaults when the file is missing or
+    // cannot be read. Variables the file lacks keep their defaults.
+    static colour_scheme load(const QString &folder);
+    static QString fileName() { return QStringLiteral("szinek.mem"); }
+
     // One of the scheme's variables by name (letter case ignored): colours as
     // colour numbers. nullopt for a name that is not one of them.
     std::optional<Value> get(const QString &name) const;

@@ -3,6 +3,9 @@
 #include "foundation/base_controls.h"
 #include "form_fixture.h"
 #include "platform/data_scope.h"
+#include "platform/mem_file.h"
+
+#include <QFile>
 
 #include <QGroupBox>
 #include <QRadioButton>
@@ -329,6 +332,66 @@ TEST_F(AForm, PropertiesByName)
     EXPECT_FALSE(form->setFormProperty(QStringLiteral("orig_width"), Value::number(5)));
     EXPECT_FALSE(form->setFormProperty(QStringLiteral("nincs"), Value::number(5)));
     EXPECT_EQ(form->formProperty(QStringLiteral("nincs")), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tav
+
+namespace tav {
+namespace {
+
+TEST_F(AForm, ColoursComeFromTheSchemeFileOfTheWorkingFolder)
+{
+    const MemVariables scheme = {
+        {QStringLiteral("COLOR_READ_B"), Value::number(0x00C0C0)},  // B-G-R packing: olive
+        {QStringLiteral("COLOR_READ_F"), Value::number(0x800000)},
+        {QStringLiteral("COLOR_WRITE_B"), Value::number(0xF0F0F0)},
+        {QStringLiteral("COLOR_WRITE_F"), Value::number(0x000080)},
+        {QStringLiteral("COLOR_AKTIV_B"), Value::number(0x00FFFF)},
+        {QStringLiteral("COLOR_AKTIV_F"), Value::number(0xFF0000)},
+        {QStringLiteral("COLOR_FONTNAME"), testing::chr("Courier New")},
+        {QStringLiteral("COLOR_FONTSIZE"), Value::number(12)},
+    };
+    ASSERT_TRUE(writeMemFile(QDir(folder()).filePath(QStringLiteral("szinek.mem")), scheme).ok());
+
+    class scheme_form : public a_form {
+    public:
+        scheme_form() { box = new a_textbox(this); }
+        a_textbox *box;
+    };
+    std::unique_ptr<scheme_form> form(a_form::create(new scheme_form));
+    const colour_scheme &c = form->colours();
+    EXPECT_EQ(c.color_read_b, QColor(0xC0, 0xC0, 0x00));
+    EXPECT_EQ(c.color_read_f, QColor(0x00, 0x00, 0x80));
+    EXPECT_EQ(c.color_write_b, QColor(0xF0, 0xF0, 0xF0));
+    EXPECT_EQ(c.color_write_f, QColor(0x80, 0x00, 0x00));
+    EXPECT_EQ(c.color_aktiv_b, QColor(0xFF, 0xFF, 0x00));
+    EXPECT_EQ(c.color_aktiv_f, QColor(0x00, 0x00, 0xFF));
+    EXPECT_EQ(c.color_fontname, QStringLiteral("Courier New"));
+    EXPECT_EQ(c.color_fontsize, 12);
+    // The controls built before Load show them too.
+    EXPECT_EQ(form->box->palette().color(QPalette::Active, QPalette::Base), c.color_write_b);
+    EXPECT_EQ(form->box->palette().color(QPalette::Disabled, QPalette::Base), c.color_read_b);
+    EXPECT_EQ(form->box->font().pointSize(), 12);
+    // Focus brings the active colours, leaving it the editable ones.
+    form->show();
+    form->activateWindow();
+    form->box->setFocus();
+    QFocusEvent in(QEvent::FocusIn);
+    QApplication::sendEvent(form->box, &in);
+    EXPECT_EQ(form->box->palette().color(QPalette::Active, QPalette::Base), c.color_aktiv_b);
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(form->box, &out);
+    EXPECT_EQ(form->box->palette().color(QPalette::Active, QPalette::Base), c.color_write_b);
+}
+
+TEST_F(AForm, DamagedSchemeFileGivesTheDefaults)
+{
+    QFile file(QDir(folder()).filePath(QStringLiteral("SZINEK.MEM")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("junk");
+    file.close();
+    EXPECT_EQ(colour_scheme::load(folder()), colour_scheme{});
 }
 
 }  // namespace
