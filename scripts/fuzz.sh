@@ -7,7 +7,10 @@ seconds="${1:-60}"
 "$root/scripts/setup-debian.sh"
 build="$root/build/fuzz"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAV_FUZZ=ON >/dev/null
-cmake --build "$build"
+# Only the fuzz targets and the layers they use, not the whole system.
+targets=()
+for src in "$root"/fuzz/fuzz_*.cpp; do targets+=("$(basename "$src" .cpp)"); done
+cmake --build "$build" --target "${targets[@]}" >"$build/build.log" 2>&1 || { tail -50 "$build/build.log"; exit 1; }
 export ASAN_OPTIONS="detect_leaks=0"
 for target in "$build"/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
