@@ -10,7 +10,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
 # Only the fuzz targets and the layers they use, not the whole system.
 targets=()
 for src in "$root"/fuzz/fuzz_*.cpp; do targets+=("$(basename "$src" .cpp)"); done
-cmake --build "$build" --target "${targets[@]}" >"$build/build.log" 2>&1 || { tail -50 "$build/build.log"; exit 1; }
+cmake --build "$build" --target "${targets[@]}" -- -l "$(( $(nproc) * 2 ))" >"$build/build.log" 2>&1 || { tail -50 "$build/build.log"; exit 1; }
 export ASAN_OPTIONS="detect_leaks=0"
 for target in "$build"/fuzz/fuzz_*; do
   [ -x "$target" ] || continue

@@ -8,7 +8,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DTAV_WERROR=ON -DTAV_SANITIZE=ON >/dev/null
-cmake --build "$build"
+# -l: start no new compile while the machine is already busy (several builds at once).
+cmake --build "$build" -- -l "$(( $(nproc) * 2 ))"
 
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
