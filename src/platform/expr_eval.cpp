@@ -6,6 +6,8 @@
 
 #include "platform/expr_expression.h"
 
+#include <QHash>
+
 #include <new>
 #include <vector>
 
@@ -34,7 +36,21 @@ EvalResult FunctionContext::evaluate(const QString &text)
     constexpr int kMaxEvaluateDepth = 8;
     if (ctx_.evaluateDepth >= kMaxEvaluateDepth)
         return {Value(), QStringLiteral("túl mély EVALUATE-beágyazás")};
-    const Expression e = Expression::compile(text, ctx_.registry);
+    // A filter may EVALUATE the same text on every row: keep the last few
+    // compiled with the global registry (which lives as long as the program).
+    Expression e;
+    if (&ctx_.registry == &FunctionRegistry::global()) {
+        thread_local QHash<QString, Expression> cache;
+        auto it = cache.find(text);
+        if (it == cache.end()) {
+            if (cache.size() >= 64)
+                cache.clear();
+            it = cache.insert(text, Expression::compile(text, ctx_.registry));
+        }
+        e = *it;
+    } else {
+        e = Expression::compile(text, ctx_.registry);
+    }
     if (!e.isValid())
         return {Value(), e.error().message()};
     ++ctx_.evaluateDepth;
@@ -349,23 +365,34 @@ AssignNode::AssignNode(int pos, std::vector<NodePtr> targets, NodePtr value)
     below(*value_);
 }
 
-void AssignNode::assign(EvalContext &ctx, const Node &target, const Value &value) const
+QString Node::assign(EvalContext &, const Value &) const
 {
+    return QStringLiteral("ennek nem adható érték");
+}
+
+QString FieldNode::assign(EvalContext &ctx, const Value &value) const
+{
+    const FieldBinding *b = bind(ctx);
+    return b ? b->source->setFieldValue(b->index, value) : QString();
+}
+
+QString ObjectNode::assign(EvalContext &ctx, const Value &value) const
+{
+    PropertyObject *object = owner(ctx);
     QString error;
-    if (const auto *field = dynamic_cast<const FieldNode *>(&target)) {
-        if (const FieldBinding *b = field->bind(ctx))
-            error = b->source->setFieldValue(b->index, value);
-    } else if (const auto *object = dynamic_cast<const ObjectNode *>(&target)) {
-        PropertyObject *owner = object->owner(ctx);
-        if (owner && !owner->setProperty(object->last(), value, error) && error.isEmpty())
-            error = QStringLiteral("ismeretlen tulajdonság: %1").arg(object->last());
-    } else if (const auto *name = dynamic_cast<const NameNode *>(&target)) {
-        error = ctx.scope.assignVariable(name->name(), value);
-    } else if (const auto *var = dynamic_cast<const VariableNode *>(&target)) {
-        error = ctx.scope.assignVariable(var->name(), value);
-    }
-    if (!error.isEmpty())
-        ctx.fail(target.pos(), error);
+    if (object && !object->setProperty(path_.last(), value, error) && error.isEmpty())
+        error = QStringLiteral("ismeretlen tulajdonság: %1").arg(path_.last());
+    return error;
+}
+
+QString NameNode::assign(EvalContext &ctx, const Value &value) const
+{
+    return ctx.scope.assignVariable(name_, value);
+}
+
+QString VariableNode::assign(EvalContext &ctx, const Value &value) const
+{
+    return ctx.scope.assignVariable(name_, value);
 }
 
 Value AssignNode::eval(EvalContext &ctx) const
@@ -374,7 +401,9 @@ Value AssignNode::eval(EvalContext &ctx) const
     for (const NodePtr &t : targets_) {
         if (ctx.failed)
             return Value();
-        assign(ctx, *t, v);
+        const QString error = t->assign(ctx, v);
+        if (!error.isEmpty())
+            ctx.fail(t->pos(), error);
     }
     return ctx.failed ? Value() : v;
 }

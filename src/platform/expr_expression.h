@@ -21,6 +21,8 @@
 
 namespace tav {
 
+// Cheap to copy (the compiled tree is shared). The registry an expression is
+// compiled with must outlive it; the global one does.
 class Expression {
 public:
     Expression() = default;  //!< invalid, evaluates to an error

@@ -42,8 +42,10 @@ public:
         scratch = eval(ctx);
         return scratch;
     }
-    //! True for a literal, which the parser may fold.
-    virtual const Value *constant() const { return nullptr; }
+    //! Stores `value` where the node names (a variable, a field, a property);
+    //! returns an error text, empty on success. Failures of the node's own
+    //! lookup are reported to ctx instead.
+    virtual QString assign(EvalContext &ctx, const Value &value) const;
     //! True for a call of a function or method: a statement by itself.
     virtual bool isCall() const { return false; }
     int pos() const { return pos_; }
@@ -64,7 +66,6 @@ public:
     LiteralNode(int pos, Value v) : Node(pos), value_(std::move(v)) {}
     Value eval(EvalContext &) const override { return value_; }
     const Value &ref(EvalContext &, Value &) const override { return value_; }
-    const Value *constant() const override { return &value_; }
 
 private:
     Value value_;
@@ -138,7 +139,7 @@ public:
     NameNode(int pos, QString name) : Node(pos), name_(std::move(name)) {}
     Value eval(EvalContext &ctx) const override;
     const Value &ref(EvalContext &ctx, Value &scratch) const override;
-    const QString &name() const { return name_; }
+    QString assign(EvalContext &ctx, const Value &value) const override;
     //! The binding to the current row; index -1 when the name is a variable.
     const FieldBinding &bind(ExprScope &scope) const;
 
@@ -152,7 +153,7 @@ class VariableNode : public Node {
 public:
     VariableNode(int pos, QString name) : Node(pos), name_(std::move(name)) {}
     Value eval(EvalContext &ctx) const override;
-    const QString &name() const { return name_; }
+    QString assign(EvalContext &ctx, const Value &value) const override;
 
 private:
     QString name_;
@@ -164,6 +165,7 @@ public:
     FieldNode(int pos, QString alias, QString name) : Node(pos), alias_(std::move(alias)), name_(std::move(name)) {}
     Value eval(EvalContext &ctx) const override;
     const Value &ref(EvalContext &ctx, Value &scratch) const override;
+    QString assign(EvalContext &ctx, const Value &value) const override;
     //! Binds to the scope; on failure reports to ctx and returns nullptr.
     const FieldBinding *bind(EvalContext &ctx) const;
 
@@ -180,11 +182,12 @@ public:
     ObjectNode(int pos, ObjectRoot root, QStringList path, bool call, std::vector<NodePtr> args);
     Value eval(EvalContext &ctx) const override;
     bool isCall() const override { return call_; }
-    //! The object that holds the last name of the path; reports to ctx when missing.
-    PropertyObject *owner(EvalContext &ctx) const;
-    const QString &last() const { return path_.last(); }
+    QString assign(EvalContext &ctx, const Value &value) const override;
 
 private:
+    //! The object that holds the last name of the path; reports to ctx when missing.
+    PropertyObject *owner(EvalContext &ctx) const;
+
     ObjectRoot root_;
     QStringList path_;  // folded
     bool call_;
@@ -200,7 +203,6 @@ public:
     Value eval(EvalContext &ctx) const override;
 
 private:
-    void assign(EvalContext &ctx, const Node &target, const Value &value) const;
     std::vector<NodePtr> targets_;  // NameNode, VariableNode, FieldNode or ObjectNode
     NodePtr value_;
 };
