@@ -52,21 +52,28 @@ std::optional<QDateTime> moment(const Value &value)
 }
 
 // The register row's stamp for `name`: the first visible row whose trimmed
-// `tablanev` is `name`, letter case included.
-std::optional<QDateTime> registerStamp(const DataScope &scope, const QString &name)
+// `tablanev` is `name`, letter case included; null when there is none.
+Value registerStamp(const DataScope &scope, const QString &name)
 {
     const auto tablak = scope.set(kRegister);
     if (!tablak)
-        return std::nullopt;
+        return {};
     const int nameColumn = tablak->fieldIndex(QStringLiteral("tablanev"));
     const int stampColumn = tablak->fieldIndex(QStringLiteral("valtozott"));
     if (nameColumn < 0 || stampColumn < 0)
-        return std::nullopt;
+        return {};
     const RowStore &rows = *tablak->store();
     for (const int recno : tablak->visibleRecnos())
         if (rows.value(recno - 1, nameColumn).text().trimmed() == name)
-            return moment(rows.value(recno - 1, stampColumn));
-    return std::nullopt;
+            return rows.value(recno - 1, stampColumn);
+    return {};
+}
+
+// The moment cut to the minute or the second.
+QDateTime cut(const QDateTime &moment, bool toTheSecond)
+{
+    const QTime t = moment.time();
+    return QDateTime(moment.date(), QTime(t.hour(), t.minute(), toTheSecond ? t.second() : 0));
 }
 
 // The server's clock now; nullopt (the gateway told the user) when it cannot be read.
@@ -131,21 +138,19 @@ void writeCopy(const ResultSet &set, const QString &path, const QDateTime &readS
 
 }  // namespace
 
-bool sql_idonez(const DataScope &scope, const QString &filenev)
+bool olderThanStamp(const QString &filenev, const Value &stamp, bool toTheSecond)
 {
-    const QString path = workingFolderPath(filenev);
-    const std::optional<QDateTime> written = fileModified(path);
+    const std::optional<QDateTime> written = fileModified(workingPath(filenev));
     if (!written)
         return true;
-    const QString name = QFileInfo(path).completeBaseName().toUpper().remove(QLatin1Char('_'));
-    const std::optional<QDateTime> stamp = registerStamp(scope, name);
-    if (!stamp)
-        return false;
-    if (written->date() != stamp->date())
-        return written->date() < stamp->date();
-    const QTime fileTime = written->time();
-    const QTime stampTime = stamp->time();
-    return QTime(fileTime.hour(), fileTime.minute()) < QTime(stampTime.hour(), stampTime.minute());
+    const std::optional<QDateTime> stamped = moment(stamp);
+    return stamped && cut(*written, toTheSecond) < cut(*stamped, toTheSecond);
+}
+
+bool sql_idonez(const DataScope &scope, const QString &filenev)
+{
+    const QString name = QFileInfo(nativePath(filenev)).completeBaseName().toUpper().remove(QLatin1Char('_'));
+    return olderThanStamp(filenev, registerStamp(scope, name));
 }
 
 bool suse(const SqlCaller &caller, const QString &tnev)
@@ -175,7 +180,7 @@ bool susex(const SqlCaller &caller, const QString &tnev)
             return false;
         // The rows are here; a copy that could not be written is read from
         // the server again next time.
-        writeCopy(*scope.set(name), workingFolderPath(copy), *readStart);
+        writeCopy(*scope.set(name), workingPath(copy), *readStart);
         return true;
     }
 

@@ -37,4 +37,12 @@ bool susex(const QString &tnev);
 // no row or no stamp the copy counts as fresh.
 bool sql_idonez(const DataScope &scope, const QString &filenev);
 
+// The same rule against any stamp (a program's `prgtime`, a register row
+// read elsewhere): true when the file `filenev` is missing or was last
+// written in an earlier minute than `stamp` (with `toTheSecond`, an earlier
+// second). A null or empty stamp leaves an existing file fresh. The file's
+// time (this computer's clock) and the stamp (the server's) are compared as
+// they are.
+bool olderThanStamp(const QString &filenev, const Value &stamp, bool toTheSecond = false);
+
 }  // namespace tav

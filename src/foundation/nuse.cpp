@@ -1,10 +1,8 @@
 #include "foundation/nuse.h"
 
 #include "foundation/errors.h"
-#include "platform/file_paths.h"
+#include "foundation/utility.h"
 #include "platform/local_table.h"
-
-#include <QDir>
 
 namespace tav {
 
@@ -18,19 +16,12 @@ QString lastPart(const QString &path)
 
 }  // namespace
 
-QString workingFolderPath(const QString &name)
-{
-    const QString native = nativePath(name);
-    return QDir::isAbsolutePath(native) ? resolvePath(QStringLiteral("/"), native)
-                                        : resolvePath(QDir::currentPath(), native);
-}
-
 QString localTablePath(const QString &dbfnev)
 {
     QString name = dbfnev.trimmed();
     if (!lastPart(name).contains(QLatin1Char('.')))
         name += QStringLiteral(".dbf");
-    return workingFolderPath(name);
+    return workingPath(name);
 }
 
 QString defaultAlias(const QString &dbfnev)

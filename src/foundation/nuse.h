@@ -11,10 +11,6 @@
 
 namespace tav {
 
-// The file that `name` (either separator, relative to the working folder or
-// absolute) names, each part in the letter case it has on disk.
-QString workingFolderPath(const QString &name);
-
 // The table file that `dbfnev` names below the working folder (either
 // separator, letter case as on disk): a name without an extension is
 // `<name>.dbf`, one with an extension is taken as it is ('formok.stp').

@@ -67,6 +67,32 @@ TEST_F(Staleness, CopiesAreStaleWhenTheRegisterStampIsInALaterMinute)
     }
 }
 
+TEST_F(Staleness, OtherStampsFollowTheSameRuleToTheMinuteOrTheSecond)
+{
+    ASSERT_TRUE(tav::test::writeFile(work_.filePath(QStringLiteral("tav_x.exe")), "x"));
+    ASSERT_TRUE(setFileModified(work_.filePath(QStringLiteral("tav_x.exe")), at("2026-03-15 10:00:01")).ok());
+    struct Case {
+        const char *file;
+        Value stamp;
+        bool toTheSecond;
+        bool stale;
+    };
+    const Case cases[] = {
+        {"tav_x.exe", Value::dateTime(DateTime(at("2026-03-15 10:00:59"))), false, false},
+        {"tav_x.exe", Value::dateTime(DateTime(at("2026-03-15 10:00:59"))), true, true},
+        {"tav_x.exe", Value::dateTime(DateTime(at("2026-03-15 10:00:01"))), true, false},
+        {"TAV_X.EXE", Value::dateTime(DateTime(at("2026-03-15 10:01:00"))), false, true},
+        {"tav_x.exe", Value::character(QStringLiteral("2026-03-16 08:00:00")), false, true},
+        {"tav_x.exe", Value::null(), false, false},
+        {"tav_x.exe", Value::dateTime(DateTime()), false, false},
+        {"nincs.exe", Value::null(), false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stamp.toDisplayString().toStdString() + (c.toTheSecond ? " to the second" : ""));
+        EXPECT_EQ(olderThanStamp(QString::fromLatin1(c.file), c.stamp, c.toTheSecond), c.stale);
+    }
+}
+
 class LocalCache : public SqlFixture {
 protected:
     void SetUp() override
