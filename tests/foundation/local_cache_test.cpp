@@ -4,7 +4,9 @@
 #include "platform/file_paths.h"
 #include "platform/local_table.h"
 #include "platform/public_variables.h"
+#include "platform/table_lock.h"
 #include "sql_fixture.h"
+#include "table_files.h"
 #include "platform/test_files.h"
 
 #include <QDir>
@@ -121,6 +123,15 @@ protected:
         return rows;
     }
 
+    // A new row on the server, and a stamp that every copy made today is older than.
+    void addRowStampedTomorrow() const
+    {
+        database_.sqlite(QStringLiteral("insert into mlt (strunev, field_name) values ('CEG', 'cim');") +
+                         kStampTomorrow);
+    }
+    static inline const QString kStampTomorrow =
+        QStringLiteral("update tablak set valtozott = datetime(valtozott, '+1 day') where tablanev = 'MLT';");
+
     QStringList commonFiles() const
     {
         return QDir(work_.filePath(QStringLiteral("Common"))).entryList(QDir::Files, QDir::Name);
@@ -170,8 +181,7 @@ TEST_F(LocalCache, AChangeStampedLaterIsReadWithinANewScopeOnly)
     std::shared_ptr<DataScope> form;
     ASSERT_TRUE(susexInNewScope(QStringLiteral("mlt"), form));
     const int rows = form->set(QStringLiteral("mlt"))->recCount();
-    database_.sqlite(QStringLiteral("insert into mlt (strunev, field_name) values ('CEG', 'cim');"
-                                    "update tablak set valtozott = datetime(valtozott, '+1 day') where tablanev = 'MLT';"));
+    addRowStampedTomorrow();
 
     ASSERT_TRUE(susex(SqlCaller{form.get(), nullptr}, QStringLiteral("mlt")));
     EXPECT_EQ(form->set(QStringLiteral("mlt"))->recCount(), rows) << "the form keeps the register it loaded";
@@ -191,8 +201,7 @@ TEST_F(LocalCache, AFailedServerReadKeepsTheOldCopy)
     const QByteArray table = tav::test::readFile(copy_);
     const QByteArray memo = tav::test::readFile(work_.filePath(QStringLiteral("Common/mlt_.fpt")));
     const std::optional<QDateTime> dated = fileModified(copy_);
-    database_.sqlite(QStringLiteral("update tablak set valtozott = datetime(valtozott, '+1 day') where tablanev = 'MLT';"
-                                    "alter table mlt rename to mlt_el;"));
+    database_.sqlite(kStampTomorrow + QStringLiteral("alter table mlt rename to mlt_el;"));
 
     EXPECT_FALSE(susexInNewScope(QStringLiteral("mlt"), form));
     EXPECT_EQ(host_.messages(), QStringList{QStringLiteral("Hiba a \nselect * from mlt végrehajtásakor!")});
@@ -200,6 +209,23 @@ TEST_F(LocalCache, AFailedServerReadKeepsTheOldCopy)
     EXPECT_EQ(tav::test::readFile(work_.filePath(QStringLiteral("Common/mlt_.fpt"))), memo);
     EXPECT_EQ(fileModified(copy_), dated);
     EXPECT_EQ(commonFiles(), (QStringList{QStringLiteral("mlt_.dbf"), QStringLiteral("mlt_.fpt")}));
+}
+
+TEST_F(LocalCache, AStaleCopyIsRenewedWhileAnotherProgramHoldsItOpen)
+{
+    std::shared_ptr<DataScope> form;
+    ASSERT_TRUE(susexInNewScope(QStringLiteral("mlt"), form));
+    const int rows = form->set(QStringLiteral("mlt"))->recCount();
+    addRowStampedTomorrow();
+    {
+        const tav::test::LockingProcess other(copy_, kOpenLockOffset);
+        ASSERT_TRUE(other.locked());
+        ASSERT_TRUE(susexInNewScope(QStringLiteral("mlt"), form));
+    }
+    const TableOpenResult renewed = LocalTable::open(copy_);
+    ASSERT_TRUE(renewed.ok());
+    EXPECT_EQ(renewed.store->rowCount(), rows + 1);
+    EXPECT_TRUE(host_.calls().isEmpty());
 }
 
 TEST_F(LocalCache, OnlyPlainTableNamesReachTheServer)
