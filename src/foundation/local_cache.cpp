@@ -3,6 +3,7 @@
 #include "db/dialect.h"
 #include "foundation/nuse.h"
 #include "foundation/utility.h"
+#include "platform/clock.h"
 #include "platform/file_paths.h"
 #include "platform/local_table.h"
 #include "platform/public_variables.h"
@@ -76,18 +77,21 @@ QDateTime cut(const QDateTime &moment, bool toTheSecond)
     return QDateTime(moment.date(), QTime(t.hour(), t.minute(), toTheSecond ? t.second() : 0));
 }
 
-// The server's clock now; nullopt (the gateway told the user) when it cannot be read.
+// The server's clock now; nullopt (the gateway told the user) when the
+// statement failed. A driver that hands back no readable time gives this
+// computer's time instead, which the rule then compares as it is.
 std::optional<QDateTime> serverTime(const SqlCaller &caller)
 {
     DataScope own;
     const QString name = QStringLiteral("most");
+    const QDateTime local = Clock::now();
     if (!call_sql(SqlCaller{&own, caller.variables}, QStringLiteral("select getdate() as most"), name))
         return std::nullopt;
     const auto set = own.set(name);
-    const std::optional<QDateTime> now = set && set->fieldCount() > 0 ? moment(set->value(0)) : std::nullopt;
-    if (!now)
-        qWarning().noquote() << "A szerver ideje nem olvasható.";
-    return now;
+    if (const auto now = set && set->fieldCount() > 0 ? moment(set->value(0)) : std::nullopt)
+        return now;
+    qWarning().noquote() << "A szerver ideje nem olvasható; a gép idejét veszem.";
+    return local;
 }
 
 bool renameFile(const QString &from, const QString &to)
