@@ -40,9 +40,9 @@ public:
 
     int indul = 0;  //!< the number of its square
     const QString &picture() const { return picture_; }
-    QChar colour() const { return objectName().at(0); }
-    QChar pieceLetter() const { return objectName().at(1); }
-    QChar squareColour() const { return objectName().back(); }
+    QChar colour() const { return nameChar(0); }
+    QChar pieceLetter() const { return nameChar(1); }
+    QChar squareColour() const { return nameChar(int(objectName().size()) - 1); }
 
     static QString mimeType() { return QStringLiteral("application/x-tav-babu"); }
 
@@ -55,6 +55,8 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    QChar nameChar(int i) const { return i >= 0 && i < objectName().size() ? objectName().at(i) : QChar(); }
+
     QString picture_;
     QPixmap pixmap_;
     QPoint pressedAt_;
@@ -66,7 +68,7 @@ class bluefield : public QFrame {
 public:
     explicit bluefield(const QString &name, QWidget *parent = nullptr);
 
-    QChar colour() const { return objectName().at(0); }
+    QChar colour() const { return objectName().isEmpty() ? QChar() : objectName().at(0); }
     int number() const { return objectName().mid(6, 2).toInt(); }
 
     // A piece dropped on the square: refused with "Nem te lépsz!" when it is

@@ -76,8 +76,8 @@ TEST_F(ChessPieces, MovesAreWrittenAndTheTurnPasses)
     EXPECT_EQ(board->counter, 1);
 
     // Not Black's piece's turn after Black moved.
-    babu *knight = board->piece("BH1W", 63);
-    ASSERT_NE(board->squares[46]->drop(knight), nullptr);
+    babu *knight = board->squares[46]->drop(board->piece("BH1W", 63));
+    ASSERT_NE(knight, nullptr);
     EXPECT_EQ(board->turn, QChar(u'W'));
     EXPECT_EQ(board->counter, 2);
     EXPECT_EQ(board->squares[30]->drop(knight), nullptr);
