@@ -1,6 +1,8 @@
 #include "platform/expr_result_set.h"
 
 #include "platform/data_scope.h"
+#include "platform/key_expression.h"
+#include "platform/row_store.h"
 
 namespace tav {
 
@@ -82,7 +84,43 @@ private:
     RowEvaluator eval_;
 };
 
+// A tag expression for rows of `fields`: compiled, and tried once on a blank
+// row so that a misspelt field is refused when the tag is opened.
+IoResult<Expression> tagExpression(const QString &text, const FieldList &fields)
+{
+    const Expression e = Expression::compile(text);
+    if (!e.isValid())
+        return IoResult<Expression>::failure(QStringLiteral("Hibás indexkifejezés: %1 (%2)").arg(text, e.error().message()));
+    RowStore blank(fields);
+    RowViewRow row;
+    row.setRow(RowView(&blank, -1));
+    ExprScope scope;
+    scope.setCurrent(&row);
+    const EvalResult r = e.evaluate(scope);
+    if (!r.ok())
+        return IoResult<Expression>::failure(QStringLiteral("Hibás indexkifejezés: %1 (%2)").arg(text, r.error));
+    return e;
+}
+
 }  // namespace
+
+void installTagExpressionCompiler()
+{
+    TagExpressionCompiler compiler;
+    compiler.key = [](const QString &text, const FieldList &fields) -> IoResult<std::shared_ptr<const RowKeyFunction>> {
+        auto e = tagExpression(text, fields);
+        if (!e)
+            return IoResult<std::shared_ptr<const RowKeyFunction>>::failure(e.error());
+        return exprKey(e.value());
+    };
+    compiler.condition = [](const QString &text, const FieldList &fields) -> IoResult<std::shared_ptr<const RowPredicate>> {
+        auto e = tagExpression(text, fields);
+        if (!e)
+            return IoResult<std::shared_ptr<const RowPredicate>>::failure(e.error());
+        return exprFilter(e.value());
+    };
+    setTagExpressionCompiler(std::move(compiler));
+}
 
 int ResultSetRow::fieldIndex(const QString &foldedName) const
 {

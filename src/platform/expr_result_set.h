@@ -91,4 +91,10 @@ std::shared_ptr<const RowKeyFunction> exprKey(const Expression &expression, cons
 // and failures do not.
 std::shared_ptr<const RowPredicate> exprFilter(const Expression &expression, const ExprScope *context = nullptr);
 
+// Makes the stored index tags of table files (key_expression.h) compile their
+// key and FOR expressions in this language. Call once at program start; an
+// expression that does not compile, or fails on a blank row of the table, is
+// refused with the reason.
+void installTagExpressionCompiler();
+
 }  // namespace tav

@@ -5,6 +5,7 @@
 
 #include "platform/data_scope.h"
 #include "platform/expr_result_set.h"
+#include "platform/key_expression.h"
 
 namespace tav {
 namespace {
@@ -114,6 +115,31 @@ TEST(ExprResultSet, CurrentRecordAndAliasesOfADataScope)
     EXPECT_TRUE(readAlias.evaluate(scope).ok());
     data.close("partner");
     EXPECT_EQ(readAlias.evaluate(scope).error.toStdString(), "Futási hiba a(z) 1. pozíción: ismeretlen alias: partner");
+}
+
+TEST(ExprResultSet, StoredTagExpressionsCompileInTheLanguage)
+{
+    installTagExpressionCompiler();
+    const FieldList fields = partnerFields();
+    auto key = makeKeyFunction("DTOS(datum) + STR(osszeg, 10, 2)", fields);
+    ASSERT_TRUE(key) << key.error().toStdString();
+    auto set = partners();
+    EXPECT_EQ(key.value()->evaluate(set->currentRow()), Value::character("20260110   1500.00"));
+    EXPECT_EQ(key.value()->expression(), QStringLiteral("DTOS(datum) + STR(osszeg, 10, 2)"));
+    auto condition = makeTagCondition("osszeg > 1000 AND !DELETED()", fields);
+    ASSERT_TRUE(condition) << condition.error().toStdString();
+    EXPECT_TRUE(condition.value()->test(set->currentRow()));
+
+    const struct {
+        const char *text;
+        const char *error;
+    } refused[] = {
+        {"UPPER(nve)", "Hibás indexkifejezés: UPPER(nve) (Futási hiba a(z) 7. pozíción: ismeretlen név: nve)"},
+        {"nev +", "Hibás indexkifejezés: nev + (Szintaktikai hiba a(z) 6. pozíción: váratlan vége a kifejezésnek)"},
+    };
+    for (const auto &r : refused)
+        EXPECT_EQ(makeKeyFunction(r.text, fields).error().toStdString(), r.error);
+    setTagExpressionCompiler({});
 }
 
 }  // namespace
