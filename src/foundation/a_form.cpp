@@ -1,6 +1,7 @@
 #include "foundation/a_form.h"
 
 #include "foundation/base_control.h"
+#include "foundation/nuse.h"
 #include "foundation/utility.h"
 #include "foundation/widget_properties.h"
 #include "platform/data_scope.h"
@@ -296,6 +297,30 @@ bool a_form::setFormProperty(const QString &name, const Value &value)
     if (isPropertyName(name, "orig_height") || isPropertyName(name, "orig_width"))
         return false;
     return setWidgetProperty(this, name, value);
+}
+
+bool a_form::nuse(const QString &utak, const QString &dbfnev, bool megmod, const QString &ALIASNEV, bool agen,
+                  bool _uzen)
+{
+    const QString file = QFileInfo(nativePath(dbfnev)).suffix().isEmpty() ? dbfnev + QStringLiteral(".dbf") : dbfnev;
+    QString folder;
+    if (!utak.trimmed().isEmpty()) {
+        const QStringList folders = utak.split(u',');
+        folder = folders.last().trimmed();
+        for (const QString &candidate : folders) {
+            if (QFileInfo::exists(localTablePath(candidate.trimmed() + file))) {
+                folder = candidate.trimmed();
+                break;
+            }
+        }
+    }
+    const QString table = folder + file;
+    if (!QFileInfo::exists(localTablePath(table))) {
+        if (_uzen)
+            messagebox2(QStringLiteral("Nem találom a(z) ") + table + QStringLiteral(" adattáblát !"), msgbox::IconStop);
+        return false;
+    }
+    return tav::nuse(*scope_, table, megmod, ALIASNEV, agen, _uzen);
 }
 
 QList<a_form *> a_form::openForms()

@@ -101,6 +101,16 @@ public:
     virtual std::optional<Value> formProperty(const QString &name) const;
     virtual bool setFormProperty(const QString &name, const Value &value);
 
+    // Opens a local table that lies in one of several folders: `utak` is a
+    // comma-separated list of folder prefixes ('Common\,dbf\'), the first
+    // that holds the file is taken (the last when none does; no folder when
+    // `utak` is empty). A missing file: "Nem találom a(z) <path> adattáblát !"
+    // (stop icon, unless `_uzen` is false) and false. Otherwise the table
+    // opens in the form's scope as nuse() opens it: `megmod` exclusive,
+    // `agen` once more, under `ALIASNEV` (default: the file name).
+    bool nuse(const QString &utak, const QString &dbfnev, bool megmod = false, const QString &ALIASNEV = {},
+              bool agen = false, bool _uzen = true);
+
     // The open forms, in the order they were created.
     static QList<a_form *> openForms();
     // 1-based position of the first open form named `form_name` (whole name,

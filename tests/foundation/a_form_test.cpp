@@ -3,6 +3,7 @@
 #include "foundation/base_controls.h"
 #include "form_fixture.h"
 #include "platform/data_scope.h"
+#include "platform/local_table.h"
 #include "platform/mem_file.h"
 
 #include <QFile>
@@ -392,6 +393,37 @@ TEST_F(AForm, DamagedSchemeFileGivesTheDefaults)
     file.write("junk");
     file.close();
     EXPECT_EQ(colour_scheme::load(folder()), colour_scheme{});
+}
+
+}  // namespace
+}  // namespace tav
+
+namespace tav {
+namespace {
+
+TEST_F(AForm, NuseOpensTheTableFromTheFirstFolderThatHoldsIt)
+{
+    for (const char *sub : {"a", "b", "c"})
+        ASSERT_TRUE(QDir(folder()).mkpath(QString::fromLatin1(sub)));
+    const FieldList fields = {field("kod", Type::Character, 5)};
+    {
+        auto made = LocalTable::create(QDir(folder()).filePath(QStringLiteral("b/partner.dbf")), fields);
+        ASSERT_TRUE(made.ok());
+    }
+    std::unique_ptr<a_form> form(a_form::create(new a_form));
+    EXPECT_TRUE(form->nuse(QStringLiteral("a\\,b\\,c\\"), QStringLiteral("partner")));
+    EXPECT_TRUE(form->dataScope().used(QStringLiteral("partner")));
+    EXPECT_EQ(form->dataScope().currentAlias().toLower(), QStringLiteral("partner"));
+    EXPECT_FALSE(DataScope::global()->used(QStringLiteral("partner")));
+    EXPECT_TRUE(ui_.calls().isEmpty());
+
+    // In none of the folders: the last one is named.
+    EXPECT_FALSE(form->nuse(QStringLiteral("a\\,b\\,c\\"), QStringLiteral("szamla")));
+    EXPECT_EQ(ui_.messages(), testing::qsl({"Nem találom a(z) c\\szamla.dbf adattáblát !"}));
+    EXPECT_EQ(ui_.calls()[0].style, 16);
+    ui_.clear();
+    EXPECT_FALSE(form->nuse(QStringLiteral("a\\,b\\"), QStringLiteral("szamla"), false, {}, false, false));
+    EXPECT_TRUE(ui_.calls().isEmpty());
 }
 
 }  // namespace
