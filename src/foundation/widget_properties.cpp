@@ -86,7 +86,31 @@ std::optional<bool> readOnly(const QWidget *w)
     return std::nullopt;
 }
 
+// Where a text box keeps the mask as the system spelt it.
+constexpr const char *kSystemMask = "tavInputMask";
+
 }  // namespace
+
+QString qtInputMask(const QString &systemMask)
+{
+    if (systemMask.isEmpty())
+        return {};
+    static const QString qtMeta = QStringLiteral("AaNnXx90Dd#HhBb><!\\;[]{}");
+    QString mask;
+    for (QChar c : systemMask) {
+        switch (c.unicode()) {
+        case u'9': mask += u'0'; break;  // a digit that may stay empty
+        case u'#': mask += u'#'; break;
+        case u'X': mask += u'x'; break;
+        case u'!': mask += QStringLiteral(">x!"); break;  // one character, upper case
+        default:
+            if (qtMeta.contains(c))
+                mask += u'\\';
+            mask += c;
+        }
+    }
+    return mask + QStringLiteral("; ");
+}
 
 std::optional<Value> widgetProperty(const QWidget *w, const QString &name)
 {
@@ -129,6 +153,8 @@ std::optional<Value> widgetProperty(const QWidget *w, const QString &name)
         const auto ro = readOnly(w);
         return ro ? std::optional<Value>(Value::logical(*ro)) : std::nullopt;
     }
+    if (isPropertyName(name, "InputMask") && qobject_cast<const QLineEdit *>(w))
+        return Value::character(w->property(kSystemMask).toString());
     return std::nullopt;
 }
 
@@ -195,6 +221,14 @@ bool setWidgetProperty(QWidget *w, const QString &name, const Value &v)
     }
     if (isPropertyName(name, "Value"))
         return setTextValue(w, v);
+    if (isPropertyName(name, "InputMask")) {
+        auto *e = qobject_cast<QLineEdit *>(w);
+        if (!e || !v.isText())
+            return false;
+        e->setProperty(kSystemMask, v.text());
+        e->setInputMask(qtInputMask(v.text()));
+        return true;
+    }
     if (isPropertyName(name, "ReadOnly")) {
         if (!logical || !readOnly(w))
             return false;

@@ -25,6 +25,11 @@ std::optional<Value> widgetProperty(const QWidget *widget, const QString &name);
 // Sets it; false when the widget has no such property or the value is of the
 // wrong kind (nothing is changed then).
 bool setWidgetProperty(QWidget *widget, const QString &name, const Value &value);
+// A text box's input mask of the system ('9' a digit, 'X' any character,
+// '#' a digit, a blank or a sign, '!' a letter turned to upper case, every
+// other character itself) as Qt spells it.
+QString qtInputMask(const QString &systemMask);
+
 // The control named `name` (letter case ignored) among the direct controls of `parent`.
 QWidget *memberControl(const QWidget *parent, const QString &name);
 
