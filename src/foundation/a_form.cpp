@@ -66,7 +66,6 @@ a_form::a_form(QWidget *parent, std::shared_ptr<DataScope> callerScope)
 {
     for (QFrame *strip : {Container1, Container2, Container3, Container4})
         Resizable1.exclude(strip);
-    setToolTipDuration(0);
 }
 
 a_form::~a_form()
