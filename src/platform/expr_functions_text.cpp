@@ -3,10 +3,8 @@
 
 #include "platform/expr_builtins.h"
 
+#include "platform/codepage.h"
 #include "platform/expr_ops.h"
-
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 namespace tav::expr {
 
@@ -281,12 +279,8 @@ Value fnChr(FunctionContext &fc, Args a)
         fc.fail(QStringLiteral("a karakterkód 0 és 255 között lehet"));
         return Value();
     }
-    QStringDecoder decode("windows-1250");
     const char byte = char(*n);
-    QString c = decode.isValid() ? decode(QByteArrayView(&byte, 1)) : QString();
-    if (c.size() != 1)
-        c = QString(QChar(char16_t(*n)));
-    return Value::character(c);
+    return Value::character(fromCodePage(QByteArrayView(&byte, 1), CodePage::Cp1250));
 }
 
 Value fnAsc(FunctionContext &fc, Args a)
@@ -294,12 +288,8 @@ Value fnAsc(FunctionContext &fc, Args a)
     return withText(fc, a, [](const QString &s) {
         if (s.isEmpty())
             return Value::number(0);
-        const QChar c = s.front();
-        if (c.unicode() < 128)
-            return Value::number(std::int64_t(c.unicode()));
-        QStringEncoder encode("windows-1250");
-        const QByteArray bytes = encode.isValid() ? QByteArray(encode(QStringView(&c, 1))) : QByteArray();
-        return Value::number(bytes.size() == 1 ? std::int64_t(quint8(bytes[0])) : std::int64_t(u'?'));
+        const QByteArray bytes = toCodePage(QStringView(s).left(1), CodePage::Cp1250);
+        return Value::number(std::int64_t(bytes.isEmpty() ? 0 : quint8(bytes[0])));
     });
 }
 

@@ -140,6 +140,7 @@ TEST(ExprFunctions, Text)
         {"CHR(256)", "ERROR:"},
         {"ASC('A')", "N:65"},
         {"ASC('ő')", "N:245"},
+        {"ASC('😀')", "N:63"},             // no byte in 1250: '?'
         {"ASC('')", "N:0"},
         {"UPPER(1)", "ERROR:Futási hiba a(z) 1. pozíción: a(z) 1. argumentum típusa hibás: szöveg kell (N)"},
     });
