@@ -73,7 +73,7 @@ bool run_start::end(int code)
 
 bool run_start::start()
 {
-    // Steps 1 to 6: the working folder and the first values of the global state.
+    // The working folder and the first values of the global state.
     const bool haveIni = settleWorkingFolder();
     PublicVariables &pv = publicVariables();
     pv.tpath = QStringLiteral("Common\\");

@@ -16,7 +16,7 @@ namespace tav::test {
 
 namespace {
 
-// A stand-in for a form of a later part: notes its name and arguments, does
+// A stand-in for a form not built yet: notes its name and arguments, does
 // what start-up relies on, and a modal one closes itself once shown.
 class StandInForm : public a_form {
 public:

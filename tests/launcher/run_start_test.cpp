@@ -3,6 +3,7 @@
 #include "foundation/folder_guard.h"
 #include "foundation/main_window.h"
 #include "launcher_fixture.h"
+#include "platform/mem_file.h"
 #include "platform/public_variables.h"
 
 #include <QCoreApplication>
@@ -223,6 +224,30 @@ TEST_F(RunStart, MainWindowTitleCarriesTheVersion)
         EXPECT_TRUE(shot.save(QStringLiteral(TAV_BINARY_DIR "/tav_start_main_window.png")));
     }
     QCoreApplication::setApplicationVersion(QString());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RunStart, ColoursComeFromSzinekMemAndNothingElseOfIt)
+{
+    writeIni("[Defaults]\r\nSplash=NO\r\n");
+    const MemVariables colours = {
+        {QStringLiteral("COLOR_READ_B"), Value::number(16777215)},
+        {QStringLiteral("COLOR_FONTNAME"), Value::character(QStringLiteral("Tahoma"))},
+        {QStringLiteral("COLOR_FONTSIZE"), Value::number(9)},
+        {QStringLiteral("FKODJOG"), Value::character(QStringLiteral("1111"))},
+    };
+    ASSERT_TRUE(writeMemFile(QDir(folder_).filePath(QStringLiteral("szinek.mem")), colours).ok());
+    run_start program;
+    ASSERT_TRUE(program.start());
+    const PublicVariables &pv = publicVariables();
+    EXPECT_EQ(pv.color_read_b, 16777215);
+    EXPECT_EQ(pv.color_fontname, QStringLiteral("Tahoma"));
+    EXPECT_EQ(pv.color_fontsize, 9);
+    EXPECT_FALSE(pv.color_write_b.has_value());
+    EXPECT_EQ(pv.fkodjog, QString());
 }
 
 }  // namespace
