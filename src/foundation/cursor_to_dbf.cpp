@@ -1,5 +1,6 @@
 #include "foundation/cursor_to_dbf.h"
 
+#include "foundation/nuse.h"
 #include "foundation/utility.h"
 #include "platform/local_table.h"
 
@@ -13,19 +14,15 @@ bool cursor_to_dbf(DataScope &scope, const QString &_curs_nev, const QString &_h
         messagebox2(QStringLiteral("Nincs ilyen eredménytábla: ") + _curs_nev, msgbox::IconStop);
         return false;
     }
-    const QString path = workingPath(_hova_masoljam + _curs_nev + QStringLiteral(".dbf"));
-    const TableError written = LocalTable::writeTable(path, set->fields(), set->store().get());
+    const QString table = _hova_masoljam + _curs_nev;
+    const TableError written = LocalTable::writeTable(localTablePath(table), set->fields(), set->store().get());
     if (written.number != 0) {
         messagebox2(written.message, msgbox::IconStop);
         return false;
     }
-    const TableOpenResult opened = LocalTable::open(path);
-    if (!opened.ok()) {
-        messagebox2(opened.error.message, msgbox::IconStop);
-        return false;
-    }
-    scope.open(std::make_shared<ResultSet>(_curs_nev, opened.store), _curs_nev);
-    return true;
+    // The rows are in the file now; the name goes over to it.
+    scope.close(_curs_nev);
+    return nuse(scope, table, false, _curs_nev);
 }
 
 }  // namespace tav

@@ -13,8 +13,8 @@ namespace tav {
 // folder) and leaves that table open shared and current under the alias
 // `_curs_nev` in place of the result set. The table is written beside its
 // target and renamed over it, and an older table's index files go. False,
-// after telling the user, when a step fails; the result set then stays open
-// as it was, so its rows are not lost.
+// after telling the user, when a step fails; when the file could not be
+// written the result set stays open as it was, so its rows are not lost.
 bool cursor_to_dbf(DataScope &scope, const QString &_curs_nev, const QString &_hova_masoljam = {});
 
 }  // namespace tav

@@ -1,7 +1,7 @@
 #include "foundation/setup.h"
 
+#include "foundation/nuse.h"
 #include "foundation/utility.h"
-#include "platform/local_table.h"
 
 
 namespace tav {
@@ -13,14 +13,9 @@ std::shared_ptr<ResultSet> openSettings(const QString &setupfile, DataScope &sco
     if (auto set = scope.set(setupfile))
         return set;
     const bool firmWide = setupfile.compare(QLatin1String("setup"), Qt::CaseInsensitive) == 0;
-    const TableOpenResult opened = LocalTable::open(workingPath(firmWide ? QStringLiteral("setup.dbf") : QStringLiteral("usetup.dbf")));
-    if (!opened.ok()) {
-        messagebox2(opened.error.message, msgbox::IconStop);
+    if (!nuse(scope, firmWide ? QStringLiteral("setup") : QStringLiteral("usetup"), false, setupfile))
         return nullptr;
-    }
-    auto set = std::make_shared<ResultSet>(setupfile, opened.store);
-    scope.open(set, setupfile);
-    return set;
+    return scope.set(setupfile);
 }
 
 Value typedValue(const Value &letter, const Value &ertek)

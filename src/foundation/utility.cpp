@@ -1,16 +1,17 @@
 #include "foundation/utility.h"
 
+#include "foundation/nuse.h"
+#include "foundation/record_lock.h"
+
 #include "platform/file_paths.h"
 #include "platform/clock.h"
 #include "platform/ini_file.h"
-#include "platform/local_table.h"
 #include "platform/mem_file.h"
 #include "platform/process_launcher.h"
 #include "platform/public_variables.h"
-#include "platform/result_set.h"
+#include "platform/data_scope.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
@@ -26,14 +27,6 @@ QString messageTitle()
 int messagebox2(const QString &szov1m, int szov2m, const QString &szov3m)
 {
     return uiHost().messageBox(szov1m, szov2m, szov3m);
-}
-
-QString workingPath(const QString &windowsPath)
-{
-    const QString native = nativePath(windowsPath);
-    if (QDir::isAbsolutePath(native))
-        return resolvePath(QStringLiteral("/"), native.mid(1));
-    return resolvePath(QDir::currentPath(), native);
 }
 
 Decimal leadingNumber(const QString &text)
@@ -127,18 +120,12 @@ void wri_log(const QString &frkod, const QString &muvkod, const QString &egyebm)
     const PublicVariables &pv = publicVariables();
     if (!pv.datapath)
         return;
-    const TableOpenResult opened = LocalTable::open(workingPath(*pv.datapath + QStringLiteral("log.dbf")));
-    if (!opened.ok()) {
-        qWarning().noquote() << opened.error.message;
+    DataScope scope;
+    if (!nuse(scope, *pv.datapath + QStringLiteral("log"), false, QStringLiteral("log")))
         return;
-    }
-    ResultSet activity(QStringLiteral("log"), opened.store);
-    if (!activity.appendBlank())
-        return;
-    if (!activity.lockRecord()) {
-        messagebox2(activity.lastError(), msgbox::IconExclamation);
-        return;
-    }
+    if (!Add(scope))
+        return;  // the blank row stays; the user has been told
+    ResultSet &activity = *scope.current();
     if (pv.fkodm)
         activity.replace(QStringLiteral("user"), *pv.fkodm);
     activity.replace(QStringLiteral("mikor"), Value::dateTime(Clock::nowValue()));

@@ -111,11 +111,12 @@ TEST(SetupLocalTable, ReadsTheLocalFileWhenNoSetIsOpen)
     EXPECT_EQ(tav::Setup(QStringLiteral("usetup"), 9, scope), Value::character(QStringLiteral("2026")));
     EXPECT_TRUE(scope.used(QStringLiteral("usetup")));
     EXPECT_EQ(scope.currentAlias(), QStringLiteral("other"));
-    // 'setup' reads setup.dbf, which is missing: the user is told.
+    // 'setup' reads setup.dbf, which is missing: the table opener tells the user.
     ScriptedUiHost host;
     ScopedUiHost scoped(host);
     EXPECT_TRUE(tav::Setup(QStringLiteral("setup"), 82, scope).isNull());
-    EXPECT_EQ(host.calls().size(), 1);
+    EXPECT_FALSE(host.calls(ScriptedUiHost::Kind::MessageBox).isEmpty());
+    EXPECT_FALSE(scope.used(QStringLiteral("setup")));
     QDir::setCurrent(previous);
 }
 

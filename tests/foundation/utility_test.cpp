@@ -256,13 +256,18 @@ TEST(WriLog, WritesNothingWithoutDataFolderOrLog)
     ScriptedUiHost host;
     ScopedUiHost scoped(host);
     QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));  // where the table opener logs its errors
     publicVariables().datapath.reset();
     wri_log(QStringLiteral("A"), QStringLiteral("B"));
-    publicVariables().datapath = dir.path() + QLatin1Char('/');
-    wri_log(QStringLiteral("A"), QStringLiteral("B"));
-    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("log.dbf"))));
     EXPECT_TRUE(host.calls().isEmpty());
+
+    publicVariables().datapath = QStringLiteral("adat\\");
+    wri_log(QStringLiteral("A"), QStringLiteral("B"));
+    EXPECT_FALSE(host.calls(Kind::MessageBox).isEmpty());  // told by the table opener
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("adat/log.dbf"))));
     publicVariables().datapath.reset();
+    QDir::setCurrent(previous);
 }
 
 }  // namespace
