@@ -29,6 +29,14 @@ int messagebox2(const QString &szov1m, int szov2m, const QString &szov3m)
     return uiHost().messageBox(szov1m, szov2m, szov3m);
 }
 
+QString workingPath(const QString &windowsPath)
+{
+    const QString native = nativePath(windowsPath);
+    if (QDir::isAbsolutePath(native))
+        return resolvePath(QStringLiteral("/"), native.mid(1));
+    return resolvePath(QDir::currentPath(), native);
+}
+
 Decimal leadingNumber(const QString &text)
 {
     qsizetype i = 0;

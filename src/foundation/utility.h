@@ -49,6 +49,11 @@ QString month_name(int i);
 // cannot be opened; when the new row cannot be locked it stays blank.
 void wri_log(const QString &frkod, const QString &muvkod, const QString &egyebm = {});
 
+// A path as the data and the start-up values give it (Windows form, either
+// separator; relative to the working folder, or absolute) as a native path,
+// each existing part spelt as it is on disk.
+QString workingPath(const QString &windowsPath);
+
 // The number a text starts with, as the runtime's VAL reads it: blanks, a
 // sign, digits, a decimal point and digits; 0 when it starts with no number.
 Decimal leadingNumber(const QString &text);

@@ -6,7 +6,6 @@
 #include "foundation/class_registry.h"
 #include "foundation/form_windows.h"
 #include "foundation/main_window.h"
-#include "foundation/nuse.h"
 #include "foundation/server_procedures.h"
 #include "foundation/setup.h"
 #include "foundation/sql_connection.h"
@@ -36,7 +35,7 @@ constexpr qint64 kBookingYearSetting = 9;
 
 bool workingFileExists(const QString &name)
 {
-    return QFileInfo(workingFolderPath(name)).isFile();
+    return QFileInfo(workingPath(name)).isFile();
 }
 
 // The computer's network name without its domain.
@@ -106,7 +105,7 @@ bool run_start::start()
     createNamed(QStringLiteral("menu_start"), {});
     if (!switchSaysNo(pv.spkep))
         openForm(QStringLiteral("splash"), {QStringLiteral("Images\\keszvan.avi")}, true);
-    window_->setBackgroundPicture(workingFolderPath(pv.bmpkep));
+    window_->setBackgroundPicture(workingPath(pv.bmpkep));
     const IoResult<int> removed = removeMatching(QDir::currentPath(), QStringLiteral("*.tmp"));
     if (!removed)
         qWarning().noquote() << removed.error();
@@ -144,7 +143,7 @@ bool run_start::settleWorkingFolder()
     // The embedded database's data source lives beside the start-up file.
     // The ODBC manager reads it once, before the first connection.
     if (workingFileExists(QStringLiteral("odbc.ini")))
-        qputenv("ODBCINI", QFile::encodeName(workingFolderPath(QStringLiteral("odbc.ini"))));
+        qputenv("ODBCINI", QFile::encodeName(workingPath(QStringLiteral("odbc.ini"))));
     return workingFileExists(kIniName);
 }
 
@@ -152,7 +151,7 @@ bool run_start::takeGuard()
 {
     // One lock, taken here and held for the whole run: two quick starts
     // cannot both pass.
-    switch (guard_.take(workingFolderPath(lockFileName()))) {
+    switch (guard_.take(workingPath(lockFileName()))) {
     case FolderGuard::Outcome::Taken:
         return true;
     case FolderGuard::Outcome::Held:
@@ -168,7 +167,7 @@ bool run_start::takeGuard()
 
 void run_start::readStartupFile()
 {
-    const QString ini = workingFolderPath(kIniName);
+    const QString ini = workingPath(kIniName);
     PublicVariables &pv = publicVariables();
     pv.bmpkep = txt_sor_be(QStringLiteral("BackGround"), ini);
     pv.spkep = txt_sor_be(QStringLiteral("Splash"), ini);
@@ -182,7 +181,7 @@ void run_start::readStartupFile()
 
 void run_start::loadColours()
 {
-    const QString path = workingFolderPath(QStringLiteral("szinek.mem"));
+    const QString path = workingPath(QStringLiteral("szinek.mem"));
     if (!QFileInfo(path).isFile())
         return;  // the forms keep their default colours
     const QStringList names = {
@@ -205,8 +204,8 @@ void run_start::prepareMainWindow()
 {
     window_->setFont(QFont(QStringLiteral("Arial"), 10));
     window_->setWindowTitle(QStringLiteral("Tavirka SQL ügyviteli program ") + publicVariables().verz);
-    window_->setBackgroundPicture(workingFolderPath(QStringLiteral("black.bmp")));
-    const QString icon = workingFolderPath(QStringLiteral("tav3.ico"));
+    window_->setBackgroundPicture(workingPath(QStringLiteral("black.bmp")));
+    const QString icon = workingPath(QStringLiteral("tav3.ico"));
     if (QFileInfo(icon).isFile())
         window_->setWindowIcon(QIcon(icon));
 }
