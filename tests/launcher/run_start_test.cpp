@@ -251,3 +251,21 @@ TEST_F(RunStart, ColoursComeFromSzinekMemAndNothingElseOfIt)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RunStart, WorkFilesOfAnEarlierRunGo)
+{
+    writeIni("[Defaults]\r\nSplash=NO\r\n");
+    for (const char *name : {"_kivmezo.tmp", "SEL2.TMP", "maradjon.dbf"}) {
+        QFile f(QDir(folder_).filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    run_start program;
+    ASSERT_TRUE(program.start());
+    EXPECT_FALSE(QFile::exists(QDir(folder_).filePath(QStringLiteral("_kivmezo.tmp"))));
+    EXPECT_FALSE(QFile::exists(QDir(folder_).filePath(QStringLiteral("SEL2.TMP"))));
+    EXPECT_TRUE(QFile::exists(QDir(folder_).filePath(QStringLiteral("maradjon.dbf"))));
+}
+
+}  // namespace
