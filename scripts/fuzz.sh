@@ -12,18 +12,13 @@ targets=()
 for src in "$root"/fuzz/fuzz_*.cpp; do targets+=("$(basename "$src" .cpp)"); done
 cmake --build "$build" --target "${targets[@]}" -- -l "$(( $(nproc) * 2 ))" >"$build/build.log" 2>&1 || { tail -50 "$build/build.log"; exit 1; }
 export ASAN_OPTIONS="detect_leaks=0"
-for target in "$build"/fuzz/fuzz_*; do
-  [ -x "$target" ] || continue
-  name="$(basename "$target")"
+for name in "${targets[@]}"; do
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
+  inputs=("$corpus")
   seeds="$root/fuzz/seeds/${name#fuzz_}"
+  [ -d "$seeds" ] && inputs+=("$seeds")
   echo "fuzzing $name for ${seconds}s"
-  if [ -d "$seeds" ]; then
-    "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 "$corpus" "$seeds" >"$build/$name.log" 2>&1 \
-      || { tail -50 "$build/$name.log"; exit 1; }
-  else
-    "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 "$corpus" >"$build/$name.log" 2>&1 \
-      || { tail -50 "$build/$name.log"; exit 1; }
-  fi
+  "$build/fuzz/$name" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 "${inputs[@]}" >"$build/$name.log" 2>&1 \
+    || { tail -50 "$build/$name.log"; exit 1; }
 done
