@@ -294,6 +294,9 @@ TEST_F(LocalTableTest, ASecondOpenTakesTheFirstsRowsWhenItAppendsOrLocks)
     second.store->unlockRecord(1);
     EXPECT_TRUE(first->lockRecord(1));
     EXPECT_EQ(first->rowCount(), 3);
+    ASSERT_TRUE(first->setDeleted(2, true));
+    ASSERT_TRUE(second.store->lockRecord(2));
+    EXPECT_TRUE(second.store->isDeleted(1)) << "the deleted mark comes with the lock";
 }
 
 TEST_F(LocalTableTest, PackAndZapNeedAnExclusiveOpen)
@@ -404,6 +407,9 @@ TEST_F(LocalTableTest, RemovingATableTakesItsCompanionFiles)
     EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty()) << QDir(dir_.path()).entryList().join(u',').toStdString();
 
     create({field("M", Type::Memo)}, TableOpenMode::Shared).reset();
+    ASSERT_TRUE(writeTagFile(path(), {StoredTag{"M", "m", "", false, false, false}}).ok());
+    create({field("M", Type::Memo)}, TableOpenMode::Shared).reset();
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("tabla.tavidx")))) << "a new table has no tags of the old one";
     ASSERT_TRUE(writeTagFile(path(), {StoredTag{"M", "m", "", false, false, false}}).ok());
     ASSERT_TRUE(removeIndexFiles(path()).ok());
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("tabla.tavidx"))));
