@@ -218,7 +218,7 @@ IoResult<TableLayout> layoutFor(const FieldList &fields, const QStringList &auto
         if (const QString problem = checkWidth(f); !problem.isEmpty())
             return IoResult<TableLayout>::failure(problem);
         FieldSlot slot{offset, f.width, f.nullable ? nullBits++ : -1,
-                       kHeaderSize + kDescriptorSize * int(layout.fields.size()), 0, 0};
+                       kHeaderSize + kDescriptorSize * int(layout.fields.size()), 0, 0, false};
         if (autoIncrement.contains(f.name, Qt::CaseInsensitive)) {
             slot.autoIncrementStep = 1;
             slot.autoIncrementNext = 1;
@@ -280,7 +280,8 @@ QByteArray encodeHeader(const TableLayout &layout)
         const FieldSlot &slot = layout.places[i];
         const std::uint8_t flags = (f.nullable ? kFlagNullable : 0) | (f.binary ? kFlagBinary : 0) |
                                    (slot.autoIncrementStep ? kFlagAutoIncrement : 0);
-        descriptor(toCodePage(f.name, layout.codePage()), char(f.type), slot.offset, slot.length, f.decimals, flags);
+        descriptor(toCodePage(f.name, layout.codePage()), slot.binaryDouble ? 'B' : char(f.type), slot.offset, slot.length,
+                   f.decimals, flags);
         if (slot.autoIncrementStep) {
             putLe32(d - kDescriptorSize + kAutoIncrementNextOffset, slot.autoIncrementNext);
             d[-kDescriptorSize + kAutoIncrementNextOffset + 4] = char(slot.autoIncrementStep);
@@ -344,12 +345,16 @@ IoResult<TableLayout> decodeHeader(const QByteArray &bytes, std::int64_t fileSiz
         f.name = fromCodePage(rawName, layout.codePage()).trimmed();
         if (f.name.isEmpty())
             return R::failure(QStringLiteral("a(z) %1. mező neve üres").arg(number));
-        if (!isStorableType(letter))
+        if (!isStorableType(letter) && letter != 'B')
             return R::failure(QStringLiteral("a(z) %1 mező típusa ismeretlen: '%2' (0x%3)")
                                   .arg(f.name, QChar::fromLatin1(letter))
                                   .arg(std::uint8_t(letter), 2, 16, QChar(u'0')));
-        f.type = Type(letter);
+        // A double is a floating field in memory; its slot remembers the storage.
+        const bool binaryDouble = letter == 'B';
+        f.type = binaryDouble ? Type::Float : Type(letter);
         f.width = length;
+        if (binaryDouble && length != 8)
+            return R::failure(QStringLiteral("a(z) %1 mező szélessége %2 bájt, 8 helyett").arg(f.name).arg(length));
         f.decimals = (f.type == Type::Numeric || f.type == Type::Float) ? std::uint8_t(d[17]) : 0;
         f.nullable = (flags & kFlagNullable) != 0;
         f.binary = (flags & kFlagBinary) != 0 && (f.type == Type::Character || f.type == Type::Memo);
@@ -366,7 +371,7 @@ IoResult<TableLayout> decodeHeader(const QByteArray &bytes, std::int64_t fileSiz
         names.insert(key);
         if (layout.fields.size() >= kMaxFields)
             return R::failure(QStringLiteral("a táblának túl sok mezője van"));
-        FieldSlot slot{offset, length, f.nullable ? nullBits++ : -1, int(d - p), 0, 0};
+        FieldSlot slot{offset, length, f.nullable ? nullBits++ : -1, int(d - p), 0, 0, binaryDouble};
         if (f.type == Type::Integer && (flags & kFlagAutoIncrement) == kFlagAutoIncrement) {
             slot.autoIncrementNext = le32(d + kAutoIncrementNextOffset);
             slot.autoIncrementStep = std::max<std::uint8_t>(1, std::uint8_t(d[kAutoIncrementNextOffset + 4]));
@@ -515,6 +520,12 @@ IoResult<Value> RecordCodec::decodeField(int field, const char *data, const Memo
         return Value::character(fromCodePage(QByteArrayView(data, n), codePage_));
     case Type::Numeric:
     case Type::Float: {
+        if (layout_.places[field].binaryDouble) {
+            double d;
+            const std::uint64_t bits = le64(data);
+            std::memcpy(&d, &bits, sizeof d);
+            return Value::floating(d);
+        }
         Int128 units = 0;
         int scale = 0;
         if (parseNumberText(data, n, units, scale)) {
@@ -643,6 +654,13 @@ IoStatus RecordCodec::encodeField(int field, const Value &v, const char *old, Me
     }
     case Type::Numeric:
     case Type::Float: {
+        if (layout_.places[field].binaryDouble) {
+            const double d = v.toDouble();
+            std::uint64_t bits;
+            std::memcpy(&bits, &d, sizeof bits);
+            putLe64(data, bits);
+            return {};
+        }
         if (f.type == Type::Float && !(std::fabs(v.toDouble()) < 1e20))  // wider than any field; NaN too
             return tooWide(QString::number(v.toDouble()));
         const Decimal d = f.type == Type::Float ? Decimal::fromDouble(v.toDouble(), f.decimals) : v.toDecimal();

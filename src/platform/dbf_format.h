@@ -26,7 +26,8 @@
 //
 //   OFFSET  SIZE  DESCRIPTION
 //   0       11    name, NUL-padded (at most 10 bytes in the table's code page)
-//   11      1     type letter: C N F I Y D T L M G W, '0' for _NullFlags
+//   11      1     type letter: C N F I Y D T L M G W, '0' for _NullFlags;
+//                 also read: B (double, kept as such when rewritten)
 //   12      4     offset of the field in the record
 //   16      1     length in bytes
 //   17      1     decimals (N, F)
@@ -41,6 +42,7 @@
 //   TYPE  SIZE  CONTENT
 //   C     n     text, blank-padded, in the code page unless binary
 //   N, F  n     number as text, right-aligned; blanks = 0
+//   B     8     IEEE double (a field of type F in memory)
 //   I     4     int32
 //   Y     8     int64, the amount times 10000
 //   D     8     'yyyymmdd', blanks = the empty date
@@ -102,6 +104,7 @@ struct FieldSlot {
     int descriptor = 0;  //!< byte offset of the field's descriptor in the header
     std::uint8_t autoIncrementStep = 0;  //!< 0 unless an auto-increment integer
     std::uint32_t autoIncrementNext = 0;  //!< as the header was read or made
+    bool binaryDouble = false;  //!< stored as 'B', an 8-byte double
 };
 
 // Where the next value of an auto-increment field sits in its descriptor.

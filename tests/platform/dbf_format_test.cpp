@@ -282,6 +282,26 @@ TEST(DbfFormat, NumbersAreWrittenRightAlignedAndReadExactly)
     }
 }
 
+TEST(DbfFormat, DoublesOfOtherWritersAreReadAndKept)
+{
+    Files files = encodeTable({field("D", Type::Float, 8, 2)}, {{Value::floating(0)}});
+    files.table[32 + 11] = 'B';
+    const int record = 32 + 32 + 1 + 263;
+    const double value = -1234.5678;
+    std::memcpy(files.table.data() + record + 1, &value, 8);
+    const Decoded back = decodeTable(files);
+    ASSERT_TRUE(back.error.isEmpty()) << back.error.toStdString();
+    EXPECT_EQ(back.fields[0].type, Type::Float);
+    EXPECT_DOUBLE_EQ(back.rows[0][0].toDouble(), value);
+
+    auto layout = dbf::decodeHeader(files.table, files.table.size());
+    ASSERT_TRUE(layout.ok());
+    EXPECT_EQ(dbf::encodeHeader(layout.value()).left(32 + 32 + 1), files.table.left(32 + 32 + 1));
+    QByteArray again(layout.value().recordLength, '\0');
+    ASSERT_TRUE(dbf::RecordCodec(layout.value()).encode({Value::floating(value)}, false, nullptr, nullptr, again.data()).ok());
+    EXPECT_EQ(again, files.table.mid(record, 9));
+}
+
 TEST(DbfFormat, LayoutRefusesFieldsTheFormatCannotHold)
 {
     struct Case {
