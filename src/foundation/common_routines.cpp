@@ -225,4 +225,12 @@ QByteArray UTF8(const QString &mi)
     return s.toUtf8();
 }
 
+QString vag(const QString &xm, const QString &kodx, int h)
+{
+    // AT() counts from 1 and gives 0 when absent: the text starts at AT() + 7.
+    const qsizetype at = kodx.isEmpty() ? -1 : xm.indexOf(kodx);
+    const qsizetype start = (at < 0 ? 0 : at + 1) + 6;
+    return h > 0 ? xm.mid(start, h) : QString();
+}
+
 }  // namespace tav

@@ -49,4 +49,9 @@ std::optional<QByteArray> cpconvert2(int k1, int k2, const QByteArray &mit);
 // '&' replaced by 'és', then the text in UTF-8.
 QByteArray UTF8(const QString &mi);
 
+// `h` characters of `xm` (the caller's variable of that name) starting 7
+// places after the first occurrence of `kodx` in it, from place 7 when
+// `kodx` does not occur.
+QString vag(const QString &xm, const QString &kodx, int h);
+
 }  // namespace tav
