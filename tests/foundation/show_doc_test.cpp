@@ -1,0 +1,196 @@
+#include "foundation/show_doc.h"
+
+#include "db/demo_folder.h"
+#include "platform/file_paths.h"
+#include "sql_fixture.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+
+using namespace tav;
+using Kind = ScriptedUiHost::Kind;
+
+namespace {
+
+const QString kRefused = QStringLiteral("Sajnos nincs joga megtekinteni ezt a dokumentumot!");
+const QString kNext = QStringLiteral("Nyomj a következő dokumentum megtekintéséhez!");
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The demo schema with documents of every kind of security, and a desktop of
+// its own whose viewer of text files appends the files it gets to a log.
+class ShowDoc : public tav::test::SqlFixture {
+protected:
+    void SetUp() override
+    {
+        SqlFixture::SetUp();
+        database_.sqlite(db::demoSchemaSql());
+        database_.sqlite(QStringLiteral(
+            "insert into DOCSECGR (docsecid, docsecnev, docsectip) values (1, 'Titkos', 'E'), (2, 'Nyílt', 'A');"
+            "insert into DOCSECSR (docsecid, userid, letiltva) values (1, 2, 'N'), (1, 3, 'I');"
+            "insert into docfej (docid, docsecid) values (1, null), (2, 1), (3, 2), (4, 99), (6, null), (7, null);"
+            "insert into docsor (docid, dokumentxt, filenev) values (1, X'4141', 'doc1.txt'), (2, X'4242', 'doc2.txt'),"
+            "  (3, X'4343', 'doc3.txt'), (4, X'4444', 'doc4.txt'), (5, X'4545', 'doc5.txt'),"
+            "  (6, X'61', 'a.txt'), (6, X'62', 'C:\\dok\\b b.txt'), (6, X'63', '..\\c.txt');"
+            "insert into docsor (docid, dokumentum, filenev) values (7, X'01020304', 'level.doc');"));
+
+        for (const char *v : kVariables)
+            saved_ << qgetenv(v);
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(desktop_.filePath("config")));
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(desktop_.filePath("etc")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(desktop_.filePath("data")));
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(desktop_.filePath("sysdata") + ":/usr/share"));
+        viewer_ = desktop_.filePath("viewer.sh");
+        log_ = desktop_.filePath("opened.txt");
+        writeFile(viewer_, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + QFile::encodeName(log_) + "\"\n");
+        QFile::setPermissions(viewer_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        writeFile(desktop_.filePath("data/applications/tavview.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=Viewer\nExec=\"" + QFile::encodeName(viewer_) + "\" %f\n");
+        writeFile(desktop_.filePath("config/mimeapps.list"), "[Default Applications]\ntext/plain=tavview.desktop;\n");
+
+        const IoResult<QString> temp = privateTempFolder();
+        ASSERT_TRUE(temp.ok());
+        documents_ = temp.value();
+    }
+    void TearDown() override
+    {
+        for (int i = 0; i < 4; ++i)
+            saved_[i].isNull() ? qunsetenv(kVariables[i]) : qputenv(kVariables[i], saved_[i]);
+        publicVariables().useridm = 0;
+        SqlFixture::TearDown();
+    }
+
+    // What the user saw: 'M:' message boxes and 'N:' notices, in order.
+    QStringList seen() const
+    {
+        QStringList out;
+        for (const ScriptedUiHost::Call &call : host_.calls()) {
+            if (call.kind == Kind::MessageBox)
+                out << QStringLiteral("M:") + call.text;
+            else if (call.kind == Kind::Notice)
+                out << QStringLiteral("N:") + call.text;
+        }
+        return out;
+    }
+    QStringList opening(const QString &name) const
+    {
+        return {QStringLiteral("N:Alkalmazás betöltése a ") + name + QStringLiteral(" -hez"), QStringLiteral("N:") + name + QStringLiteral(" megjelenítése ") + viewer_ + QStringLiteral("-el")};
+    }
+    // The files the viewer was started on, sorted; waits until `count` came.
+    QStringList viewed(int count) const
+    {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QStringList lines;
+        do {
+            lines = QString::fromUtf8(readFile(log_)).split(u'\n', Qt::SkipEmptyParts);
+            if (lines.size() >= count)
+                break;
+            QThread::msleep(10);
+        } while (elapsed.elapsed() < 20000);
+        lines.sort();
+        return lines;
+    }
+
+    static constexpr const char *kVariables[4] = {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS"};
+    QTemporaryDir desktop_;
+    QList<QByteArray> saved_;
+    QString viewer_;
+    QString log_;
+    QString documents_;
+};
+
+TEST_F(ShowDoc, NoDocumentIdGivesTheMessage)
+{
+    for (const qint64 id : {qint64(0), qint64(-3)}) {
+        host_.clear();
+        show_doc(scope_, id);
+        EXPECT_EQ(seen(), QStringList{u"M:Nincs csatolt dokumentum!"_qs}) << id;
+    }
+}
+
+TEST_F(ShowDoc, SecurityGroupDecidesWhoSeesTheDocument)
+{
+    struct Case {
+        int user;
+        int docid;
+        bool shown;
+        const char *why;
+    };
+    const Case cases[] = {
+        {2, 1, true, "no group"},
+        {2, 2, true, "group E, listed with N"},
+        {3, 2, false, "group E, listed with I"},
+        {4, 2, false, "group E, not listed"},
+        {4, 3, true, "group of another type"},
+        {2, 4, false, "the group it names is gone"},
+        {2, 5, false, "no header row"},
+    };
+    for (const Case &c : cases) {
+        host_.clear();
+        publicVariables().useridm = c.user;
+        show_doc(scope_, c.docid);
+        const QString name = QStringLiteral("doc%1.txt").arg(c.docid);
+        EXPECT_EQ(seen(), c.shown ? opening(name) : QStringList{QStringLiteral("M:") + kRefused}) << c.why;
+        if (c.shown) {
+            EXPECT_EQ(readFile(QDir(documents_).filePath(name)), QByteArray(2, char('A' + c.docid - 1))) << c.why;
+        }
+    }
+}
+
+TEST_F(ShowDoc, FailedSecurityReadRefuses)
+{
+    database_.sqlite(QStringLiteral("drop table DOCSECGR;"));
+    publicVariables().useridm = 2;
+    for (const int docid : {1, 2}) {
+        host_.clear();
+        show_doc(scope_, docid);
+        ASSERT_FALSE(host_.messages().isEmpty());
+        EXPECT_EQ(host_.messages().last(), kRefused) << docid;
+        EXPECT_TRUE(host_.calls(Kind::Notice).isEmpty()) << docid;
+    }
+}
+
+TEST_F(ShowDoc, FilesOneAfterTheOtherUnderTheirLastNamePart)
+{
+    writeFile(work_.filePath("c.txt"), "munka");
+    publicVariables().useridm = 2;
+    show_doc(scope_, 6);
+    QStringList expected = opening(QStringLiteral("a.txt"));
+    expected << QStringLiteral("M:") + kNext << opening(QStringLiteral("bb.txt")) << QStringLiteral("M:") + kNext << opening(QStringLiteral("c.txt"));
+    EXPECT_EQ(seen(), expected);
+
+    const QDir documents(documents_);
+    EXPECT_EQ(viewed(3), (QStringList{documents.filePath("a.txt"), documents.filePath("bb.txt"), documents.filePath("c.txt")}));
+    EXPECT_EQ(readFile(documents.filePath("c.txt")), "c");
+    EXPECT_EQ(readFile(work_.filePath("c.txt")), "munka") << "the working folder is left alone";
+    EXPECT_EQ(QFileInfo(documents.filePath("a.txt")).permissions() & (QFile::ReadOther | QFile::ExeOwner), 0);
+}
+
+TEST_F(ShowDoc, EmbeddedObjectStaysInTheWorkSet)
+{
+    publicVariables().useridm = 2;
+    show_doc(scope_, 7);
+    EXPECT_TRUE(seen().isEmpty());
+    const std::shared_ptr<ResultSet> dok = scope_.set(QStringLiteral("dok"));
+    ASSERT_TRUE(dok);
+    ASSERT_EQ(dok->recCount(), 1);
+    EXPECT_EQ(dok->value(QStringLiteral("fgen"))->bytes(), QByteArray("\x01\x02\x03\x04"));
+    EXPECT_EQ(dok->value(QStringLiteral("fnev"))->text().trimmed(), u"level.doc");
+    EXPECT_FALSE(dok->value(QStringLiteral("uj"))->toBool());
+}
+
+}  // namespace
