@@ -1,5 +1,6 @@
 #include "foundation/output_entry.h"
 
+#include "../platform/qt_app.h"
 #include "foundation/a_form.h"
 #include "foundation/class_registry.h"
 #include "platform/scripted_ui_host.h"
@@ -54,8 +55,14 @@ private:
     FormArguments arguments_;
 };
 
+class OutputEntry : public ::testing::Test {
+protected:
+    void SetUp() override { tav::test::qtApp(); }
+};
+using Dosnyom = OutputEntry;
+
 // Runs first in the program: no output dialog is registered yet.
-TEST(OutputEntry, TellsTheUserWhileNoOutputDialogIsThere)
+TEST_F(OutputEntry, TellsTheUserWhileNoOutputDialogIsThere)
 {
     if (ClassRegistry::instance().contains(QStringLiteral("output")))
         GTEST_SKIP() << "an output dialog is registered in this program";
@@ -66,7 +73,7 @@ TEST(OutputEntry, TellsTheUserWhileNoOutputDialogIsThere)
     EXPECT_TRUE(host.messages()[0].contains(QStringLiteral("nem érhető el"))) << host.messages()[0].toStdString();
 }
 
-TEST(OutputEntry, FillsMissingArgumentsAndShowsTheDialog)
+TEST_F(OutputEntry, FillsMissingArgumentsAndShowsTheDialog)
 {
     registerFormClass<SpyDialog>(QStringLiteral("umb9.output"));
     struct Case {
@@ -88,7 +95,7 @@ TEST(OutputEntry, FillsMissingArgumentsAndShowsTheDialog)
     }
 }
 
-TEST(OutputEntry, ShowsNothingWhenRefusedOrStartedAtOnce)
+TEST_F(OutputEntry, ShowsNothingWhenRefusedOrStartedAtOnce)
 {
     registerFormClass<SpyDialog>(QStringLiteral("output"));
     const QVariantList cases[] = {
@@ -103,7 +110,7 @@ TEST(OutputEntry, ShowsNothingWhenRefusedOrStartedAtOnce)
     }
 }
 
-TEST(Dosnyom, TriesThreeTimesAndAlwaysAnswersTrue)
+TEST_F(Dosnyom, TriesThreeTimesAndAlwaysAnswersTrue)
 {
     registerFormClass<SpyDialog>(QStringLiteral("outputdos"));
     struct Case {
