@@ -1,11 +1,14 @@
 #include "foundation/routine_registry.h"
 
 #include "foundation/common_routines.h"
+#include "foundation/legacy_navigation.h"
 #include "foundation/table_lookups.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/data_scope.h"
 #include "platform/expr_builtins.h"
+
+#include <climits>
 
 namespace tav {
 
@@ -13,10 +16,114 @@ namespace {
 
 using expr::Args;
 
-// The data session the routines of the language see.
-DataScope &dataScopeOf(FunctionContext &)
+// The data session the routines work in: the one the expression's names
+// come from, else the program's. The expression scope keeps it for reading
+// names; the routines called by name act on that same session, as the
+// runtime's procedures did.
+DataScope &dataScopeOf(FunctionContext &fc)
 {
-    return *DataScope::global();
+    const DataScope *scope = fc.scope().dataScope();
+    return scope ? const_cast<DataScope &>(*scope) : *DataScope::global();
+}
+
+// Arguments of the navigation routines: texts, numbers and switches by position.
+class NavigationArgs {
+public:
+    NavigationArgs(FunctionContext &fc, Args a) : fc_(fc), a_(a) {}
+    bool ok() const { return ok_; }
+    QString text(std::size_t i)
+    {
+        const QString *s = ok_ ? expr::textArg(fc_, a_, i) : nullptr;
+        ok_ = s != nullptr;
+        return s ? *s : QString();
+    }
+    // An argument that may be left out.
+    QString text(std::size_t i, const QString &fallback) { return i < a_.size() ? text(i) : fallback; }
+    int number(std::size_t i, int fallback = 0)
+    {
+        if (i >= a_.size() || !ok_)
+            return fallback;
+        const std::optional<std::int64_t> n = expr::intArg(fc_, a_, i);
+        ok_ = n.has_value();
+        return n ? int(std::clamp<std::int64_t>(*n, INT_MIN, INT_MAX)) : fallback;
+    }
+    bool logical(std::size_t i)
+    {
+        if (ok_ && a_[i].type() != Type::Logical) {
+            fc_.fail(QStringLiteral("a(z) %1. argumentum logikai kell legyen").arg(i + 1));
+            ok_ = false;
+        }
+        return ok_ && a_[i].toBool();
+    }
+    Value result(bool r) const { return ok_ ? Value::logical(r) : Value(); }
+
+private:
+    FunctionContext &fc_;
+    Args a_;
+    bool ok_ = true;
+};
+
+Value fnKitette(FunctionContext &fc, Args a)
+{
+    const QString *code = a[0].isNull() ? nullptr : expr::textArg(fc, a, 0);
+    if (!code)
+        return a[0].isNull() ? Value::character(QString()) : Value();
+    const std::optional<QString> user = kitette(dataScopeOf(fc), *code);
+    if (!user) {
+        fc.fail(QStringLiteral("a login tábla nem nyitható meg"));
+        return Value();
+    }
+    return Value::character(*user);
+}
+
+Value fnSoftseek(FunctionContext &fc, Args a)
+{
+    return Value::logical(softseek(dataScopeOf(fc), a[0]));
+}
+
+Value fnXseek(FunctionContext &fc, Args a)
+{
+    NavigationArgs n(fc, a);
+    const QString dbf = n.text(0), order = n.text(1), result = n.text(3);
+    const int remote = n.number(4);
+    return n.ok() ? n.result(xseek(dataScopeOf(fc), dbf, order, a[2], result, remote)) : Value();
+}
+
+Value fnXskip(FunctionContext &fc, Args a)
+{
+    NavigationArgs n(fc, a);
+    const QString dbf = n.text(0), order = n.text(1), findOrder = n.text(2);
+    const int skip = n.number(4, 1);
+    const QString result = n.text(5);
+    const bool message = n.logical(6);
+    const int remote = n.number(7);
+    return n.ok() ? n.result(xskip(dataScopeOf(fc), dbf, order, findOrder, a[3], skip, result, message, remote)) : Value();
+}
+
+Value fnXseekSelect(FunctionContext &fc, Args a)
+{
+    NavigationArgs n(fc, a);
+    const QString dbf = n.text(0), order = n.text(1), find = n.text(2), result = n.text(3);
+    const QString condition = n.text(4, QStringLiteral("1=1"));
+    const int remote = n.number(5);
+    return n.ok() ? n.result(xseek_select(dataScopeOf(fc), dbf, order, find, result, condition, remote)) : Value();
+}
+
+Value fnSeekFill(FunctionContext &fc, Args a)
+{
+    NavigationArgs n(fc, a);
+    const QString dbf = n.text(0), order = n.text(1), give = n.text(2), result = n.text(3), find = n.text(4),
+                  field = n.text(5);
+    return n.ok() ? n.result(seek_fill(dataScopeOf(fc), dbf, order, give, result, find, field)) : Value();
+}
+
+Value fnDbfTodbf(FunctionContext &fc, Args a)
+{
+    NavigationArgs n(fc, a);
+    const QString search = n.text(0), result = n.text(1);
+    const bool recreate = n.logical(2);
+    const QString map = n.text(3);
+    return n.ok() ? n.result(dbf_todbf(dataScopeOf(fc), search, result, recreate, map)) : Value();
 }
 
 // Bytes of another code page as the language carries them: read as if they
@@ -204,6 +311,13 @@ void registerCommonRoutines(FunctionRegistry &registry)
         {"fok_neve", 1, 1, fnFokNeve},
         {"vag", 2, 2, fnVag},
         {"IsTag", 1, 2, fnIsTag},
+        {"kitette", 1, 1, fnKitette},
+        {"softseek", 1, 1, fnSoftseek},
+        {"xseek", 4, 5, fnXseek},
+        {"xskip", 7, 8, fnXskip},
+        {"xseek_select", 4, 6, fnXseekSelect},
+        {"seek_fill", 6, 6, fnSeekFill},
+        {"dbf_todbf", 4, 4, fnDbfTodbf},
     };
     for (const Routine &r : routines)
         registry.add(QString::fromUtf8(r.name), r.minArgs, r.maxArgs, r.function);

@@ -1,6 +1,7 @@
 #include "foundation/table_lookups.h"
 
 #include "foundation/common_routines.h"
+#include "foundation/nuse.h"
 
 namespace tav {
 
@@ -28,6 +29,28 @@ std::optional<QString> fok_neve(DataScope &scope, const Value &szszm)
     // At end of file the field reads its blank value, which is the answer then.
     sztukor->seek(szszm, SeekMatch::Environment, false, tag);
     return sztukor->value(neve).text();
+}
+
+std::optional<QString> kitette(DataScope &scope, const QString &fkodxx)
+{
+    const QString code = text::rtrim(fkodxx).trimmed();
+    if (code.isEmpty())
+        return QString();
+    static const QString kLogin = QStringLiteral("login");
+    CurrentAreaGuard keep(scope);
+    if (!scope.used(kLogin) && !nuse(scope, kLogin))
+        return std::nullopt;
+    const std::shared_ptr<ResultSet> login = scope.set(kLogin);
+    const int kod = login->fieldIndex(QStringLiteral("kod"));
+    const int userid = login->fieldIndex(QStringLiteral("userid"));
+    if (kod < 0 || userid < 0)
+        return std::nullopt;
+    for (const int recno : login->visibleRecnos()) {
+        login->go(recno);
+        if (text::rtrim(login->value(kod).text()).trimmed() == code)
+            return login->value(userid).toDisplayString().trimmed();
+    }
+    return QString();
 }
 
 bool IsTag(const DataScope &scope, const QString &tag, const QString &alias)

@@ -23,6 +23,13 @@ std::optional<Decimal> bruttof(DataScope &scope);
 // no such tag or field.
 std::optional<QString> fok_neve(DataScope &scope, const Value &szszm);
 
+// The trimmed `userid` of the row of `login` whose `kod` is `fkodxx`
+// (trailing blanks aside); the local table login.dbf is opened when no
+// `login` set is open. '' for an empty code and when no row has it; nullopt
+// when `login` cannot be opened or lacks the fields. The current work area
+// is kept.
+std::optional<QString> kitette(DataScope &scope, const QString &fkodxx);
+
 // Whether the set open under `alias` (the current one when `alias` is
 // empty) has an index tag named `tag`; false for an empty name.
 bool IsTag(const DataScope &scope, const QString &tag, const QString &alias = {});

@@ -2,6 +2,11 @@
 
 #include "foundation/routine_registry.h"
 #include "platform/expr_expression.h"
+#include "platform/local_table.h"
+#include "platform/scripted_ui_host.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +141,64 @@ TEST(TableLookupsByName, SeeTheGlobalDataScope)
     global.closeAll();
     ExprScope scope;
     EXPECT_FALSE(Expression::compile(QStringLiteral("bruttof()")).evaluate(scope).ok());
+}
+
+}  // namespace
+
+namespace {
+
+// login.dbf of a working folder of the test's own.
+class Kitette : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(work_.isValid());
+        previous_ = QDir::currentPath();
+        QDir::setCurrent(work_.path());
+    }
+    void TearDown() override
+    {
+        scope_.closeAll();
+        QDir::setCurrent(previous_);
+    }
+    void writeLogin()
+    {
+        TableOpenResult made = LocalTable::create(work_.filePath("login.dbf"), {Field{"kod", Type::Character, 6}, Field{"userid", Type::Character, 12}});
+        ASSERT_TRUE(made.ok());
+        ResultSet login(QStringLiteral("login"), made.store);
+        login.append({Value::character(QStringLiteral("KB")), Value::character(QStringLiteral("kovacsb"))});
+        login.append({Value::character(QStringLiteral("KBA")), Value::character(QStringLiteral("kovacsba"))});
+        login.append({Value::character(QStringLiteral("NM")), Value::character(QStringLiteral(" nagym "))});
+    }
+
+    QTemporaryDir work_;
+    QString previous_;
+    DataScope scope_;
+    ScriptedUiHost host_;
+    ScopedUiHost scopedHost_{host_};
+};
+
+TEST_F(Kitette, UserIdOfTheCodeFromLoginDbf)
+{
+    writeLogin();
+    scope_.create(QStringLiteral("masik"), {Field{"a", Type::Character, 2}});
+    const std::pair<const char *, const char *> cases[] = {
+        {"KB", "kovacsb"}, {"KB  ", "kovacsb"}, {"KBA", "kovacsba"}, {"NM", "nagym"}, {"K", ""}, {"NINCS", ""}, {"", ""}, {"  ", ""}};
+    for (const auto &[code, user] : cases) {
+        const std::optional<QString> got = kitette(scope_, QString::fromUtf8(code));
+        ASSERT_TRUE(got.has_value()) << code;
+        EXPECT_EQ(got->toStdString(), user) << code;
+        EXPECT_EQ(scope_.currentAlias(), QStringLiteral("masik")) << code;
+    }
+    EXPECT_TRUE(scope_.used(QStringLiteral("login")));
+    EXPECT_TRUE(host_.messages().isEmpty());
+}
+
+TEST_F(Kitette, MissingLoginTableIsAnError)
+{
+    EXPECT_EQ(kitette(scope_, QString()), QString()) << "an empty code needs no table";
+    EXPECT_FALSE(kitette(scope_, QStringLiteral("KB")).has_value());
+    EXPECT_FALSE(host_.messages().isEmpty());
 }
 
 }  // namespace
