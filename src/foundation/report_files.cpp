@@ -77,7 +77,7 @@ private:
 
 bool existsInWorkingFolder(const QString &report_file)
 {
-    return QFileInfo(workingFolderPath(report_file.trimmed())).isFile();
+    return QFileInfo(workingPath(report_file.trimmed())).isFile();
 }
 
 bool fail(const QString &message, const QString &stem)

@@ -3,11 +3,7 @@
 #include "foundation/routine_registry.h"
 #include "platform/expr_expression.h"
 #include "platform/local_table.h"
-#include "platform/scripted_ui_host.h"
-
-#include <QDir>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include "working_folder_test.h"
 
 using namespace tav;
 
@@ -15,13 +11,11 @@ namespace {
 
 // A working folder of its own holding the customers `vevo` (open as a
 // cursor with the tags `kod` and `nev`) for the old navigation routines.
-class LegacyNavigation : public ::testing::Test {
+class LegacyNavigation : public tav::test::WorkingFolderTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(work_.isValid());
-        previous_ = QDir::currentPath();
-        QDir::setCurrent(work_.path());
+        WorkingFolderTest::SetUp();
         vevo_ = scope_.create(QStringLiteral("vevo"), customerFields());
         const char *rows[][3] = {{"A01", "Alfa", "Pécs"}, {"B01", "Béta", "Győr"}, {"B02", "Bolt", "Pécs"}, {"C01", "Cékla", "Eger"}};
         for (const auto &row : rows)
@@ -30,12 +24,6 @@ protected:
         vevo_->index(IndexTagDefinition::on(QStringLiteral("nev"), upperFieldKey(QStringLiteral("nev"))));
         vevo_->setOrder(0);
     }
-    void TearDown() override
-    {
-        scope_.closeAll();
-        QDir::setCurrent(previous_);
-    }
-
     static FieldList customerFields()
     {
         return {Field{"kod", Type::Character, 5}, Field{"nev", Type::Character, 20}, Field{"varos", Type::Character, 15}};
@@ -54,12 +42,7 @@ protected:
     }
     QString current(const char *field = "kod") const { return vevo_->value(QString::fromLatin1(field))->text().trimmed(); }
 
-    QTemporaryDir work_;
-    QString previous_;
-    DataScope scope_;
     std::shared_ptr<ResultSet> vevo_;
-    ScriptedUiHost host_;
-    ScopedUiHost scopedHost_{host_};
 };
 
 TEST_F(LegacyNavigation, AliasIsTheNameUpToItsFirstPoint)

@@ -3,10 +3,7 @@
 #include "foundation/routine_registry.h"
 #include "platform/expr_expression.h"
 #include "platform/local_table.h"
-#include "platform/scripted_ui_host.h"
-
-#include <QDir>
-#include <QTemporaryDir>
+#include "working_folder_test.h"
 
 #include <gtest/gtest.h>
 
@@ -148,19 +145,8 @@ TEST(TableLookupsByName, SeeTheGlobalDataScope)
 namespace {
 
 // login.dbf of a working folder of the test's own.
-class Kitette : public ::testing::Test {
+class Kitette : public tav::test::WorkingFolderTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(work_.isValid());
-        previous_ = QDir::currentPath();
-        QDir::setCurrent(work_.path());
-    }
-    void TearDown() override
-    {
-        scope_.closeAll();
-        QDir::setCurrent(previous_);
-    }
     void writeLogin()
     {
         TableOpenResult made = LocalTable::create(work_.filePath("login.dbf"), {Field{"kod", Type::Character, 6}, Field{"userid", Type::Character, 12}});
@@ -170,12 +156,6 @@ protected:
         login.append({Value::character(QStringLiteral("KBA")), Value::character(QStringLiteral("kovacsba"))});
         login.append({Value::character(QStringLiteral("NM")), Value::character(QStringLiteral(" nagym "))});
     }
-
-    QTemporaryDir work_;
-    QString previous_;
-    DataScope scope_;
-    ScriptedUiHost host_;
-    ScopedUiHost scopedHost_{host_};
 };
 
 TEST_F(Kitette, UserIdOfTheCodeFromLoginDbf)
