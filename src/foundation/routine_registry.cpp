@@ -3,6 +3,7 @@
 #include "foundation/common_routines.h"
 #include "foundation/legacy_navigation.h"
 #include "foundation/table_lookups.h"
+#include "foundation/talloz.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/data_scope.h"
@@ -318,6 +319,7 @@ void registerCommonRoutines(FunctionRegistry &registry)
         {"xseek_select", 4, 6, fnXseekSelect},
         {"seek_fill", 6, 6, fnSeekFill},
         {"dbf_todbf", 4, 4, fnDbfTodbf},
+        {"talloz", 0, 0, [](FunctionContext &fc, Args) { return Value::logical(talloz(dataScopeOf(fc))); }},
     };
     for (const Routine &r : routines)
         registry.add(QString::fromUtf8(r.name), r.minArgs, r.maxArgs, r.function);
