@@ -4,6 +4,7 @@
 #include "foundation/legacy_navigation.h"
 #include "foundation/table_lookups.h"
 #include "foundation/talloz.h"
+#include "foundation/ujkod.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/data_scope.h"
@@ -323,6 +324,7 @@ void registerCommonRoutines(FunctionRegistry &registry)
     };
     for (const Routine &r : routines)
         registry.add(QString::fromUtf8(r.name), r.minArgs, r.maxArgs, r.function);
+    registerUjkod(registry);
 }
 
 }  // namespace tav

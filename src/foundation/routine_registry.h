@@ -13,7 +13,7 @@
 
 namespace tav {
 
-// Adds the routines to `registry`; a program calls it once at start, before
+// Adds the routines to `registry` (ujkód included); a program calls it once at start, before
 // it compiles expressions. Calling it again replaces them with the same.
 void registerCommonRoutines(FunctionRegistry &registry = FunctionRegistry::global());
 

@@ -128,6 +128,7 @@ TEST(TableLookupsByName, SeeTheGlobalDataScope)
         {"ALLTRIM(fok_neve('454'))", "Szállítók"},
         {"IsTag('szsz', 'sztukor')", ".T."},
         {"IsTag('', 'sztukor')", ".F."},
+        {"ujkód('szsz')", "00000092"},  // after '91', the last code in the order of the first tag
     };
     for (const Case &c : cases) {
         ExprScope scope;
