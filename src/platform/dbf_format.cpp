@@ -242,6 +242,40 @@ IoResult<TableLayout> layoutFor(const FieldList &fields, const QStringList &auto
     return layout;
 }
 
+FieldList storableFields(const FieldList &fields)
+{
+    const CodePage page = CodePage::Cp1250;
+    FieldList out;
+    QSet<QString> taken;
+    for (Field f : fields) {
+        QString name;
+        for (QChar c : f.name)
+            name += (c.isLetterOrNumber() || c == u'_') && fitsCodePage(QString(c), page) ? c : QChar(u'_');
+        if (name.isEmpty() || name[0].isDigit())
+            name.prepend(u'_');
+        name = name.left(kMaxNameBytes).toUpper();
+        for (int n = 1; taken.contains(name); ++n) {
+            const QString suffix = QString::number(n);
+            name = name.left(kMaxNameBytes - int(suffix.size())) + suffix;
+        }
+        taken.insert(name);
+        f.name = name;
+        if (!isStorableType(char(f.type))) {
+            f.type = Type::Character;
+            f.width = 1;
+            f.nullable = true;
+        }
+        if (f.type == Type::Character && f.width > 254)
+            f.type = Type::Memo;
+        if ((f.type == Type::Numeric || f.type == Type::Float) && f.width > kMaxNumericWidth)
+            f.width = kMaxNumericWidth;
+        if ((f.type == Type::Numeric || f.type == Type::Float) && f.decimals > 0)
+            f.decimals = std::min({f.decimals, f.width - 2, int(Decimal::kMaxScale)});
+        out.append(f);
+    }
+    return out;
+}
+
 QByteArray encodeCountAndDate(std::uint32_t recordCount, const QDate &date)
 {
     QByteArray out(7, '\0');

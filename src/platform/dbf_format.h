@@ -139,6 +139,12 @@ struct TableLayout {
 // The integer fields named in `autoIncrement` number new records from 1 by 1.
 IoResult<TableLayout> layoutFor(const FieldList &fields, const QStringList &autoIncrement = {});
 
+// The fields a cursor becomes in a table file, as COPY TO makes them: names
+// cut to 10 bytes (a repeat made unique by a number at the end; characters a
+// name cannot hold become '_'), character fields wider than 254 as memo,
+// numbers wider than 20 narrowed to 20, fields of no storable type as C(1).
+FieldList storableFields(const FieldList &fields);
+
 // The complete header of `layout` (descriptors, terminator, backlink area).
 QByteArray encodeHeader(const TableLayout &layout);
 

@@ -408,7 +408,7 @@ TableOpenResult LocalTable::open(const QString &path, const TableOpenOptions &op
 TableOpenResult LocalTable::create(const QString &path, const FieldList &fields, TableOpenMode mode,
                                    const QStringList &autoIncrement)
 {
-    if (TableError error = writeTable(path, fields, nullptr, autoIncrement); error.number != 0)
+    if (TableError error = writeLayout(path, dbf::layoutFor(fields, autoIncrement), nullptr); error.number != 0)
         return TableOpenResult{nullptr, error};
     return open(path, TableOpenOptions{mode, false});
 }
@@ -416,10 +416,14 @@ TableOpenResult LocalTable::create(const QString &path, const FieldList &fields,
 TableError LocalTable::writeTable(const QString &path, const FieldList &fields, const RowStore *rows,
                                   const QStringList &autoIncrement)
 {
+    return writeLayout(path, dbf::layoutFor(dbf::storableFields(fields), autoIncrement), rows);
+}
+
+TableError LocalTable::writeLayout(const QString &path, IoResult<dbf::TableLayout> layoutResult, const RowStore *rows)
+{
     auto cannot = [&](const QString &why) {
         return TableError{kCannotWrite, QStringLiteral("A(z) %1 tábla nem írható: %2").arg(fileName(path), why)};
     };
-    auto layoutResult = dbf::layoutFor(fields, autoIncrement);
     if (!layoutResult)
         return cannot(layoutResult.error());
     if (TableError busy = checkNotInUse(path); busy.number != 0)

@@ -78,7 +78,8 @@ public:
     // COPY TO: writes the table file (and memo file) `path` with `fields` and
     // the rows of `rows` (deleted marks kept; values matched to fields by
     // position; null for no rows) in one go, through temporary files renamed
-    // over the old ones. The old table's index files go, as they describe
+    // over the old ones. The fields are made storable first
+    // (dbf::storableFields: long names cut, wide text as memo). The old table's index files go, as they describe
     // rows that are no longer there. Fails with 3 or 1705 when the old
     // table is open somewhere. Auto-increment fields continue after the
     // highest value among the rows.
@@ -127,6 +128,7 @@ private:
     bool writeCount(std::uint32_t count);
     bool numberNewRecord(int recno);
     bool writeLocked(int recno, const std::function<bool()> &write);
+    static TableError writeLayout(const QString &path, IoResult<dbf::TableLayout> layout, const RowStore *rows);
     bool replaceFile(const QByteArray &content);
 
     QString path_;

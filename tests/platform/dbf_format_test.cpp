@@ -328,6 +328,37 @@ TEST(DbfFormat, LayoutRefusesFieldsTheFormatCannotHold)
     EXPECT_TRUE(dbf::layoutFor({field("LEÍRÁS", Type::Character, 100)}).ok());
 }
 
+TEST(DbfFormat, CursorFieldsBecomeStorableFields)
+{
+    const FieldList cursor = {
+        field("hosszu_mezo_nev", Type::Character, 5), field("hosszu_mezo_masik", Type::Character, 5),
+        field("hosszu_mez", Type::Character, 5),      field("2nd col", Type::Integer),
+        field("név", Type::Character, 300),           field("osszeg", Type::Numeric, 38, 10),
+        field("arany", Type::Numeric, 25, 19),        field("semmi", Type::Null),
+    };
+    struct Expected {
+        const char *name;
+        Type type;
+        int width;
+        int decimals;
+    } expected[] = {
+        {"HOSSZU_MEZ", Type::Character, 5, 0}, {"HOSSZU_ME1", Type::Character, 5, 0}, {"HOSSZU_ME2", Type::Character, 5, 0},
+        {"_2ND_COL", Type::Integer, 10, 0},    {"NÉV", Type::Memo, 300, 0},           {"OSSZEG", Type::Numeric, 20, 10},
+        {"ARANY", Type::Numeric, 20, 18},      {"SEMMI", Type::Character, 1, 0},
+    };
+    const FieldList stored = dbf::storableFields(cursor);
+    ASSERT_EQ(stored.size(), cursor.size());
+    for (int i = 0; i < stored.size(); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(stored[i].name, QString::fromUtf8(expected[i].name));
+        EXPECT_EQ(stored[i].type, expected[i].type);
+        EXPECT_EQ(stored[i].width, expected[i].width);
+        EXPECT_EQ(stored[i].decimals, expected[i].decimals);
+    }
+    EXPECT_TRUE(stored.last().nullable);
+    EXPECT_TRUE(dbf::layoutFor(stored).ok());
+}
+
 TEST(DbfFormat, ValuesThatDoNotFitAreRefused)
 {
     struct Case {

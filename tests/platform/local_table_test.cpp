@@ -502,3 +502,18 @@ TEST_F(LocalTableTest, AutoIncrementFieldsNumberNewRecordsAcrossOpens)
     EXPECT_EQ(copy.store->appendBlank(), 5);
     EXPECT_EQ(copy.store->value(4, 0).toInt(), 5);
 }
+
+TEST_F(LocalTableTest, ACursorIsCopiedWithFieldsMadeStorable)
+{
+    RowStore cursor({field("megjegyzes_hosszu", Type::Character, 300), field("osszeg", Type::Numeric, 28, 2)});
+    cursor.append({Value::character(QString(280, u'é')), Value::number(dec("-123456789012345.25"))});
+    ASSERT_EQ(LocalTable::writeTable(path(), cursor.fields(), &cursor).number, 0);
+    TableOpenResult r = open();
+    ASSERT_TRUE(r.ok()) << r.error.message.toStdString();
+    EXPECT_EQ(r.store->fields()[0].name, QStringLiteral("MEGJEGYZES"));
+    EXPECT_EQ(r.store->fields()[0].type, Type::Memo);
+    EXPECT_EQ(r.store->value(0, 0).text(), cursor.value(0, 0).text()) << "the text as the cursor held it";
+    EXPECT_EQ(r.store->value(0, 1).toDecimal(), dec("-123456789012345.25"));
+    EXPECT_FALSE(LocalTable::create(path(QStringLiteral("b.dbf")), cursor.fields()).ok())
+        << "CREATE TABLE takes the structure as it is given";
+}
