@@ -10,15 +10,25 @@ insert into szemely (szemelyid, szeneve, szuletett, nevnapnap, nevnapho) values
     (1, 'Gazda Béla', '1970-03-14', 9, 2),
     (2, 'Minta Márta', '1985-11-02', 29, 7);
 
--- The administrator is user 1 (rights checks pass over user 1). The enciphered
--- password and rights streams are written when the login's cipher is set up.
+-- The administrator is user 1 (rights checks pass over user 1). The login
+-- streams were written by tav_login_streams: passwords 'gazda' and 'minta'
+-- (kept only as salted verifiers), rights sealed with the demo's SiteSecret.
 insert into users (userid, usernev, password, stepin, szemelyid, ugroupid) values
-    (1, 'Gazda Béla', null, 'I', 1, 1),
-    (2, 'Minta Márta', null, 'I', 2, 3);
+    (1, 'Gazda Béla', '001$1$200000$cJ5o0SjBg/pSfyMs+3UcxA==$fvbn9TzXeDI9N5YI0OhhbzSY/XD6TWzTv4s/eUQxSQc=', 'I', 1, 1),
+    (2, 'Minta Márta', '002$1$200000$Q4rlmNeq40Ih9L3nqqYmew==$gu0VpPrEoUWAlngEqMzcl5AieUZ0ZihqLNx5qCseL50=', 'I', 2, 3);
 
+-- Gazda Béla may use the demo module (7), Minta Márta only the launcher.
 insert into jog_prg (userid, prgid, statusz, jogok) values
-    (1, 0, 'E', null),
-    (2, 0, 'E', null);
+    (1, 0, 'E', '001   511111$1$IhiCnLvBqxUcYATgCDl4N2hy85SobMyNp/ICT4Z2IH4='),
+    (2, 0, 'E', '002   11$1$xizPwzRQPC5a/CnblFfueGbrxXqu/AzgIfhlvPAEwDM='),
+    (1, 7, 'E', '001   511111$1$n+zatsYeY3BDxNWVvCrXwh6P7OzPY+HZwL7+alJrqpg=');
+
+-- Row 0 is the launcher itself; the demo module's program, picture and time
+-- are stored by the demo-folder maker.
+insert into programs (prgid, prgname, prgtitle, prgtime, pngname, prgujdons) values
+    (0, 'tav_start', 'Indítópult', '2026-01-01 08:00:00', null, null),
+    (7, 'demo', 'Bemutató modul', null, 'demo.png',
+     '{\rtf1\ansi\deff0 {\fonttbl {\f0 Arial;}}\f0\fs20 Bemutat\''f3 modul 1.0\par Az els\''f5 kiad\''e1s.\par}');
 
 insert into ceg (cegid, cegnev, cim, adoszam) values (1, 'FOLYÁR Kft', '1011 Budapest, Fő utca 1.', '12345678-2-41');
 

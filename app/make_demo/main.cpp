@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTextStream>
 
 int main(int argc, char *argv[])
@@ -16,7 +17,9 @@ int main(int argc, char *argv[])
         err << "Használat: tav_make_demo <mappa>\n";
         return 2;
     }
-    const tav::IoStatus st = tav::db::makeDemoFolder(args[1]);
+    // The demo module program is built beside this program.
+    const QString module = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tav_demo_module"));
+    const tav::IoStatus st = tav::db::makeDemoFolder(args[1], QFile::exists(module) ? module : QString());
     if (!st) {
         err << st.error() << '\n';
         return 1;

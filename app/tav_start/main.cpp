@@ -1,5 +1,6 @@
 // tav_start: the launcher, started in its working folder (the folder of tav3.ini).
 
+#include "launcher/launcher_forms.h"
 #include "launcher/run_start.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tav_start"));
     QApplication::setApplicationVersion(QStringLiteral(TAV_VERSION));
+    tav::registerLauncherForms();
     tav::run_start program;
     if (!program.start())
         return program.exitCode();

@@ -2,10 +2,14 @@
 
 #include "platform/atomic_file.h"
 #include "platform/ini_file.h"
+#include "platform/safe_zip.h"
 
 #include <QDir>
 #include <QFile>
+#include <QBuffer>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryFile>
 
 #include <sqlite3.h>
@@ -80,11 +84,68 @@ IoStatus writeStartupFile(const QString &path)
                                     {QStringLiteral("Password"), QString()},
                                     {QStringLiteral("Splash"), QStringLiteral("NO")},
                                     {QStringLiteral("BackGround"), QString()},
+                                    // The seal of the rights streams; the demo's streams and
+                                    // the update packages use this value until a site changes it.
+                                    {QStringLiteral("SiteSecret"), QStringLiteral("tavirka-alap-pecset")},
                                 });
     return ini.save(path);
 }
 
+// The demo module's button picture: a small framed square.
+QByteArray buttonPicture()
+{
+    QImage image(24, 24, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setPen(QColor(0x1f, 0x4e, 0x79));
+    painter.setBrush(QColor(0x5b, 0x9b, 0xd5));
+    painter.drawRoundedRect(2, 2, 19, 19, 4, 4);
+    painter.fillRect(7, 7, 10, 3, Qt::white);
+    painter.fillRect(7, 12, 10, 3, Qt::white);
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
 }  // namespace
+
+IoStatus addDemoModule(const QString &database, const QString &program)
+{
+    const QString name = QLatin1String(kDemoModuleName);
+    const IoResult<ZipInput> input = zipInputFromFile(program, name + QStringLiteral(".exe"));
+    if (!input)
+        return IoStatus::failure(input.error());
+    ZipInput entry = input.value();
+    entry.executable = true;
+    const IoResult<QByteArray> archive = createZip({entry});
+    if (!archive)
+        return IoStatus::failure(archive.error());
+    const QByteArray stamp = entry.modified.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+    const QByteArray picture = buttonPicture();
+
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *update = nullptr;
+    int rc = sqlite3_open(QFile::encodeName(database).constData(), &db);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(db, "update programs set prgzip = ?1, png = ?2, prgtime = ?3 where prgname = ?4", -1,
+                                &update, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_blob(update, 1, archive.value().constData(), int(archive.value().size()), SQLITE_TRANSIENT);
+        sqlite3_bind_blob(update, 2, picture.constData(), int(picture.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(update, 3, stamp.constData(), int(stamp.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(update, 4, kDemoModuleName, -1, SQLITE_STATIC);
+        rc = sqlite3_step(update) == SQLITE_DONE && sqlite3_changes(db) == 1 ? SQLITE_OK : SQLITE_ERROR;
+    }
+    const QString detail = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(update);
+    sqlite3_close(db);
+    if (rc != SQLITE_OK)
+        return IoStatus::failure(QStringLiteral("A bemutató modul nem tárolható: %1\n%2").arg(database, detail));
+    return IoStatus::success();
+}
 
 QString demoSchemaSql()
 {
@@ -96,7 +157,7 @@ QString demoDataSql()
     return resourceText(QStringLiteral(":/demo/data.sql"));
 }
 
-IoStatus makeDemoFolder(const QString &folder)
+IoStatus makeDemoFolder(const QString &folder, const QString &moduleProgram)
 {
     // The path goes into odbc.ini as a line of its own.
     for (const QChar c : folder)
@@ -109,9 +170,13 @@ IoStatus makeDemoFolder(const QString &folder)
             return IoStatus::failure(QStringLiteral("Nem hozható létre a mappa: %1").arg(dir.filePath(sub)));
 
     const QString database = dir.filePath(QLatin1String(kDemoDatabaseFile));
-    if (!QFileInfo::exists(database))
+    if (!QFileInfo::exists(database)) {
         if (IoStatus st = buildDatabase(database); !st)
             return st;
+        if (!moduleProgram.isEmpty())
+            if (IoStatus st = addDemoModule(database, moduleProgram); !st)
+                return st;
+    }
     if (IoStatus st = writeOdbcIni(root, database); !st)
         return st;
     const QString startup = dir.filePath(QStringLiteral("tav3.ini"));

@@ -20,8 +20,18 @@ inline constexpr const char *kDemoDataSource = "tavirka";
 //! The database file's name in the working folder.
 inline constexpr const char *kDemoDatabaseFile = "tavirka.db";
 
+//! The demo module's `prgname` in the `programs` table.
+inline constexpr const char *kDemoModuleName = "demo";
+
 //! Builds or completes the demo working folder `folder` (made when missing).
-IoStatus makeDemoFolder(const QString &folder);
+//! With `moduleProgram` (a program file), a database built anew also gets
+//! that program as the demo module (addDemoModule).
+IoStatus makeDemoFolder(const QString &folder, const QString &moduleProgram = {});
+
+//! Stores the program file `program` in the demo database file `database` as
+//! the demo module: zipped as `<prgname>.exe` into `prgzip`, its file time as
+//! `prgtime`, and a button picture as `png`.
+IoStatus addDemoModule(const QString &database, const QString &program);
 
 //! The SQL the demo database is made of: the schema, then the rows.
 QString demoSchemaSql();

@@ -1,0 +1,73 @@
+#include "demo_database_fixture.h"
+
+#include "db/demo_folder.h"
+#include "foundation/sql_connection.h"
+#include "platform/public_variables.h"
+#include "platform/qt_app.h"
+
+#include <QDir>
+#include <QFile>
+#include <sqlite3.h>
+
+namespace tav::test {
+
+void DemoDatabaseTest::SetUp()
+{
+    qtApp();
+    ASSERT_TRUE(work_.isValid());
+    database_.sqlite(db::demoSchemaSql());
+    database_.sqlite(db::demoDataSql());
+    const IoStatus module = db::addDemoModule(database_.file(), QStringLiteral(TAV_DEMO_MODULE));
+    ASSERT_TRUE(module.ok()) << module.error().toStdString();
+    previousFolder_ = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(work_.path()));
+    writeWorkFile(QStringLiteral("tav3.ini"), "[Defaults]\r\nSiteSecret=tavirka-alap-pecset\r\n");
+    publicVariables() = PublicVariables();
+}
+
+void DemoDatabaseTest::TearDown()
+{
+    sql_disconnect();
+    publicVariables() = PublicVariables();
+    QDir::setCurrent(previousFolder_);
+}
+
+QString DemoDatabaseTest::workPath(const QString &name) const
+{
+    return QDir(work_.path()).filePath(name);
+}
+
+void DemoDatabaseTest::writeWorkFile(const QString &name, const QByteArray &bytes) const
+{
+    QFile file(workPath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << name.toStdString();
+    file.write(bytes);
+}
+
+QString DemoDatabaseTest::sqliteValue(const QString &sql) const
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(database_.file().toUtf8().constData(), &db);
+    sqlite3_stmt *statement = nullptr;
+    QString value;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0))
+        value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return value;
+}
+
+void DemoDatabaseTest::logIn(int userid, const QString &name, const QString &password) const
+{
+    PublicVariables &pv = publicVariables();
+    pv.connection_name = database_.dataSource();
+    pv.servertrusted = QStringLiteral("YES");
+    pv.useridm = userid;
+    pv.fkodnev = name;
+    pv.user_password = password;
+    const db::Status opened = openServerConnection(pv.connection_name);
+    ASSERT_TRUE(opened.ok()) << opened.error().text().toStdString();
+}
+
+}  // namespace tav::test
