@@ -11,10 +11,19 @@
 
 namespace tav::test {
 
+namespace {
+
+const char *const kDesktopVariables[] = {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS"};
+
+}  // namespace
+
 void DemoDatabaseTest::SetUp()
 {
     qtApp();
     ASSERT_TRUE(work_.isValid());
+    ASSERT_TRUE(desktop_.isValid());
+    for (const char *variable : kDesktopVariables)
+        qputenv(variable, QFile::encodeName(desktop_.filePath(QString::fromLatin1(variable))));
     database_.sqlite(db::demoSchemaSql());
     database_.sqlite(db::demoDataSql());
     const IoStatus module = db::addDemoModule(database_.file(), QStringLiteral(TAV_DEMO_MODULE));
@@ -30,6 +39,8 @@ void DemoDatabaseTest::TearDown()
     sql_disconnect();
     publicVariables() = PublicVariables();
     QDir::setCurrent(previousFolder_);
+    for (const char *variable : kDesktopVariables)
+        qunsetenv(variable);
 }
 
 QString DemoDatabaseTest::workPath(const QString &name) const
@@ -56,6 +67,20 @@ QString DemoDatabaseTest::sqliteValue(const QString &sql) const
     sqlite3_finalize(statement);
     sqlite3_close(db);
     return value;
+}
+
+void DemoDatabaseTest::storeProgramBytes(int prgid, const QString &column, const QByteArray &bytes) const
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(database_.file().toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray sql = QStringLiteral("update programs set %1 = ?1 where prgid = ?2").arg(column).toUtf8();
+    ASSERT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr), SQLITE_OK);
+    sqlite3_bind_blob(statement, 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(statement, 2, prgid);
+    EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
 }
 
 void DemoDatabaseTest::logIn(int userid, const QString &name, const QString &password) const

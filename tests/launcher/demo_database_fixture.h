@@ -31,11 +31,15 @@ protected:
     void writeWorkFile(const QString &name, const QByteArray &bytes) const;
     // The first column of the first row of `sql` on the test's database.
     QString sqliteValue(const QString &sql) const;
+    // Stores `bytes` as the column `column` of the `programs` row `prgid`.
+    void storeProgramBytes(int prgid, const QString &column, const QByteArray &bytes) const;
     // The public variables of a user logged in to the launcher.
     void logIn(int userid, const QString &name, const QString &password) const;
 
     db::test::TestDatabase database_;
     QTemporaryDir work_;
+    // A desktop of its own, where no program opens the release notes.
+    QTemporaryDir desktop_;
     QString previousFolder_;
     ScriptedUiHost host_;
     ScopedUiHost scopedHost_{host_};
