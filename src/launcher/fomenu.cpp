@@ -3,6 +3,8 @@
 #include "db/statement.h"
 #include "foundation/base_controls.h"
 #include "foundation/call_sql.h"
+#include "foundation/cursor_to_dbf.h"
+#include "foundation/local_cache.h"
 #include "foundation/sql_connection.h"
 #include "launcher/module_launcher.h"
 #include "platform/atomic_file.h"
@@ -125,11 +127,35 @@ void fomenu::prepareCommonFolder()
         qWarning().noquote() << made.message;
 }
 
-void fomenu::refreshCache() {}
-
-bool fomenu::idonez(const QString &) const
+void fomenu::refreshCache()
 {
-    return true;
+    DataScope &scope = dataScope();
+    const SqlCaller caller{&scope, nullptr};
+    call_sql(caller, QStringLiteral("select tablanev,valtozott from tablak"), QStringLiteral("tablak"));
+    struct Table {
+        const char *name;
+        bool always;
+    };
+    static const Table tables[] = {
+        {"tlt", true},      {"mlt", false},     {"hotkeys", false}, {"ceg", true},      {"varosok", false},
+        {"utcak", false},   {"evek", true},     {"ebriport", false}, {"uriport", false},
+    };
+    const QString folder = publicVariables().tpath;
+    for (const Table &table : tables) {
+        const QString name = QString::fromLatin1(table.name);
+        // The copy is named like the file it becomes: <table>_.dbf of the cache folder.
+        const QString copy = name + QLatin1Char('_');
+        if (!table.always && !idonez(folder + copy + QStringLiteral(".dbf")))
+            continue;
+        if (call_sql(caller, QStringLiteral("select * from ") + name, copy))
+            cursor_to_dbf(scope, copy, folder);
+        scope.close(copy);
+    }
+}
+
+bool fomenu::idonez(const QString &file) const
+{
+    return sql_idonez(dataScope(), file);
 }
 
 void fomenu::readPrograms()
@@ -211,15 +237,15 @@ void fomenu::buildButtons()
     resize(kLeft + kButtonWidth + 24 + 240 + kLeft, std::max(62 + groupHeight + 40, 62 + 200 + 12));
 }
 
-std::optional<QDateTime> fomenu::storedLauncherTime() const
+Value fomenu::storedLauncherTime() const
 {
     const auto programs = dataScope().set(kPrograms);
     if (!programs)
-        return std::nullopt;
+        return {};
     for (bool on = programs->goTop(); on; on = programs->skip())
         if (idOf(*programs, QStringLiteral("prgid")) == 0)
-            return storedMoment(programs->value(QStringLiteral("prgtime")).value_or(Value()));
-    return std::nullopt;
+            return programs->value(QStringLiteral("prgtime")).value_or(Value());
+    return {};
 }
 
 void fomenu::endProgram()

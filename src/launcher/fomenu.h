@@ -56,7 +56,7 @@ private:
     void readPrograms();
     void buildButtons();
     QIcon buttonPicture(const ResultSet &programs) const;
-    std::optional<QDateTime> storedLauncherTime() const;
+    Value storedLauncherTime() const;
     void endProgram();
 
     QList<ProgramButton> buttons_;

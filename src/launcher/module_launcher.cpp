@@ -2,6 +2,7 @@
 
 #include "db/markers.h"
 #include "db/statement.h"
+#include "foundation/local_cache.h"
 #include "foundation/sql_connection.h"
 #include "foundation/utility.h"
 #include "platform/atomic_file.h"
@@ -55,8 +56,7 @@ bool storedIsNewer(qint64 prgid, const QString &program)
                                QStringLiteral("prgt"));
     if (!prgt)
         return false;
-    const std::optional<QDateTime> written = fileModified(program);
-    return written && olderByMinute(*written, storedMoment(prgt->value(0)));
+    return olderThanStamp(program, prgt->value(0));
 }
 
 void showReleaseNotes(const QString &notes)
@@ -104,26 +104,6 @@ QString moduleCommandLine(const PublicVariables &pv)
     return QStringList{pv.connection_name, blanksAsBrackets(pv.fkodnev), blanksAsBrackets(pv.user_password),
                        pv.servertrusted, pv.serverconuser, pv.serverconpass}
         .join(QLatin1Char(','));
-}
-
-std::optional<QDateTime> storedMoment(const Value &value)
-{
-    if (value.type() == Type::DateTime && !value.toDateTime().isEmpty())
-        return value.toDateTime().toQDateTime();
-    if (value.type() == Type::Date && !value.toDate().isEmpty())
-        return QDateTime(value.toDate().toQDate(), QTime(0, 0));
-    return std::nullopt;
-}
-
-bool olderByMinute(const QDateTime &written, const std::optional<QDateTime> &stored)
-{
-    if (!stored || !stored->isValid())
-        return false;
-    if (written.date() != stored->date())
-        return written.date() < stored->date();
-    const QTime a = written.time();
-    const QTime b = stored->time();
-    return QTime(a.hour(), a.minute()) < QTime(b.hour(), b.minute());
 }
 
 std::optional<ModulePaths> modulePaths(const QString &workingFolder, const QString &prgname)
@@ -228,11 +208,11 @@ bool runModule(qint64 prgid, const QString &prgtitle, const QString &prgname)
     return true;
 }
 
-bool offerLauncherUpdate(const std::optional<QDateTime> &storedLauncher)
+bool offerLauncherUpdate(const Value &storedLauncher)
 {
     const QString workingFolder = QDir::currentPath();
-    const std::optional<QDateTime> written = fileModified(resolvePath(workingFolder, QStringLiteral("tav_start.exe")));
-    if (!written || !olderByMinute(*written, storedLauncher))
+    const QString launcher = resolvePath(workingFolder, QStringLiteral("tav_start.exe"));
+    if (!QFileInfo(launcher).isFile() || !olderThanStamp(launcher, storedLauncher))
         return false;
     const int answer = messagebox2(QStringLiteral("A jelenleginél frissebb indítópult programot találtam. Letölthetem?\n"
                                                   "(Erősen javasolt)"),

@@ -11,7 +11,6 @@
 
 #include "platform/io_result.h"
 
-#include <QDateTime>
 #include <QString>
 #include <optional>
 
@@ -25,14 +24,6 @@ class Value;
 // password (blanks written as '['), the trusted switch, the SQL login name
 // and password. Nothing else is quoted or escaped.
 QString moduleCommandLine(const PublicVariables &pv);
-
-// Whether a file written at `written` is older than the stored time `stored`:
-// an earlier date, or the same date and an earlier hour and minute. Seconds
-// never count. A missing stored time is never newer.
-bool olderByMinute(const QDateTime &written, const std::optional<QDateTime> &stored);
-
-// A stored date-time (`prgtime`) as a moment; nullopt for null or empty.
-std::optional<QDateTime> storedMoment(const Value &value);
 
 // The places of one module below the working folder.
 struct ModulePaths {
@@ -70,11 +61,12 @@ IoStatus startWithCommandLine(const QString &program, const QString &workingFold
 bool runModule(qint64 prgid, const QString &prgtitle, const QString &prgname);
 
 // The launcher's offer of a newer stored launcher, on the open connection:
-// when the `programs` row 0 is newer than tav_start.exe of the working folder
-// (nothing is offered when either is missing), asks the user; on Yes starts
+// when the `prgtime` of the `programs` row 0 is a later minute than that of
+// tav_start.exe of the working folder (nothing is offered when either is
+// missing), asks the user; on Yes starts
 // tav_dn.exe with the module command line. True when the downloader was
 // started and the launcher must end; a downloader that cannot start is
 // reported and the launcher goes on.
-bool offerLauncherUpdate(const std::optional<QDateTime> &storedLauncher);
+bool offerLauncherUpdate(const Value &storedLauncher);
 
 }  // namespace tav

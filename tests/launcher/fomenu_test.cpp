@@ -99,6 +99,36 @@ TEST_F(MainMenu, ButtonsFollowTheProgramRowsInServerOrderEnabledByRightsRows)
     EXPECT_TRUE(QFileInfo(workPath(QStringLiteral("Common/tablakh.dbf"))).isFile());
 }
 
+TEST_F(MainMenu, OpeningCopiesTheSharedTablesAlwaysOrWhenStale)
+{
+    struct Table {
+        const char *name;
+        bool always;
+    };
+    const QList<Table> tables = {{"tlt", true},       {"mlt", false},     {"hotkeys", false},
+                                 {"ceg", true},       {"varosok", false}, {"utcak", false},
+                                 {"evek", true},      {"ebriport", false}, {"uriport", false}};
+    ASSERT_NE(open(), nullptr);
+    // Copies dated later than every change of the register.
+    const QDateTime later = at("2099-01-01T00:00:00");
+    for (const Table &t : tables) {
+        const QString copy = workPath(QStringLiteral("Common/%1_.dbf").arg(QString::fromLatin1(t.name)));
+        ASSERT_TRUE(QFileInfo(copy).isFile()) << t.name;
+        ASSERT_TRUE(setFileModified(copy, later).ok());
+    }
+    ASSERT_NE(open(), nullptr);
+    for (const Table &t : tables) {
+        const QString copy = workPath(QStringLiteral("Common/%1_.dbf").arg(QString::fromLatin1(t.name)));
+        EXPECT_EQ(fileModified(copy) != later, t.always) << t.name;
+    }
+    // A change of the table after its copy makes the copy stale.
+    database_.sqlite(QStringLiteral("update tablak set valtozott='2099-01-01 00:01:00' where tablanev='VAROSOK'"));
+    ASSERT_NE(open(), nullptr);
+    EXPECT_NE(fileModified(workPath(QStringLiteral("Common/varosok_.dbf"))), later);
+    EXPECT_EQ(fileModified(workPath(QStringLiteral("Common/utcak_.dbf"))), later);
+    EXPECT_EQ(host_.messages(), QStringList());
+}
+
 TEST_F(MainMenu, AButtonShowsItsPictureOnlyWhenBothPictureAndPlainNameAreStored)
 {
     struct Case {
