@@ -24,7 +24,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSysInfo>
-#include <QVBoxLayout>
+#include <QTimer>
 
 namespace tav {
 
@@ -82,11 +82,11 @@ fomenu::fomenu(const FormArguments &, QWidget *parent) : a_form(parent)
     about = new a_container(this);
     about->setObjectName(QStringLiteral("about"));
     about->setFrameStyle(QFrame::Box | QFrame::Raised);
-    auto *lines = new QVBoxLayout(about);
-    for (const char *line : {"Tavirka SQL ügyviteli rendszer", "az Bodrix Kft terméke", "", "Elérhetőség:",
+    int line = 0;
+    for (const char *text : {"Tavirka SQL ügyviteli rendszer", "az Bodrix Kft terméke", "", "Elérhetőség:",
                              "Telefon: +36 1 000 0000", "+36 1 000 0001", "E-mail: info@bodrix.example",
                              "Web: www.bodrix.example"})
-        lines->addWidget(new v_label(QString::fromUtf8(line), about));
+        label(QString::fromUtf8(text), about, 10, 8 + 22 * line++, 220);
     about->hide();
     connect(nevjegy, &QCheckBox::toggled, about, &QWidget::setVisible);
 }
@@ -201,14 +201,12 @@ void fomenu::buildButtons()
         for (bool on = rights->goTop(); on; on = rights->skip())
             allowed << idOf(*rights, QStringLiteral("prgid"));
 
-    auto *column = new QVBoxLayout(programok);
-    column->setContentsMargins(6, 6, 6, 6);
-    column->setSpacing(kButtonStep - 27);
+    // One button under the other, 29 apart.
+    int placed = 0;
     const auto addButton = [&](const QString &caption, const QIcon &picture) {
         auto *button = new a_btn(caption, programok);
         button->setIcon(picture);
-        button->setFixedSize(kButtonWidth, 27);
-        column->addWidget(button);
+        button->setGeometry(6, 7 + kButtonStep * placed++, kButtonWidth, kButtonStep - 2);
         return button;
     };
     if (const auto programs = dataScope().set(kPrograms)) {
@@ -273,8 +271,11 @@ void fomenu::showEvent(QShowEvent *event)
     if (!sub)
         return;
     sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    if (QMdiArea *area = sub->mdiArea())
-        sub->move((area->width() - sub->width()) / 2, (area->height() - sub->height()) / 2);
+    // Centred once the sub-window has its final size.
+    QTimer::singleShot(0, sub, [sub] {
+        if (QMdiArea *area = sub->mdiArea())
+            sub->move(std::max(0, (area->width() - sub->width()) / 2), std::max(0, (area->height() - sub->height()) / 2));
+    });
 }
 
 }  // namespace tav
