@@ -246,6 +246,19 @@ TEST_F(MainMenu, StoredValuesNeverReachOutsideTheWorkingFolder)
     EXPECT_FALSE(QFileInfo::exists(argsFile_));
 }
 
+TEST_F(MainMenu, AModuleThatCannotStartIsReported)
+{
+    const IoResult<QByteArray> archive = createZip({{QStringLiteral("demo.exe"), QByteArray("nem program"), QDateTime(), true}});
+    ASSERT_TRUE(archive.ok());
+    storeProgramBytes(7, QStringLiteral("prgzip"), archive.value());
+    ASSERT_NE(open(), nullptr);
+    form_->programButtons()[0].button->click();
+    ASSERT_EQ(host_.messages().size(), 1);
+    EXPECT_TRUE(host_.messages()[0].startsWith(QStringLiteral("A program nem indítható: ") + workPath(QStringLiteral("demo/demo.exe"))));
+    EXPECT_EQ(host_.calls(Kind::MessageBox)[0].style, 16);
+    EXPECT_EQ(publicVariables().handle, -1);
+}
+
 TEST_F(MainMenu, ANewerStoredLauncherIsOfferedAndYesHandsOverToTheDownloader)
 {
     const QString question = QStringLiteral("A jelenleginél frissebb indítópult programot találtam. Letölthetem?\n"
