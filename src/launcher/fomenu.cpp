@@ -249,7 +249,11 @@ Value fomenu::storedLauncherTime() const
 void fomenu::endProgram()
 {
     ending_ = true;
-    close();
+    // In the document area the sub-window goes with the menu.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->close();
+    else
+        close();
     // Ends the event loop once it runs: the start-up may not have entered it yet.
     QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
