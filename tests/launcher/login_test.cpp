@@ -87,6 +87,42 @@ TEST_F(Login, OffersTheCommaSeparatedUsersAndShowsTheFirst)
     EXPECT_TRUE(form->megbizhato->isChecked());  // fewer than six arguments
 }
 
+TEST_F(Login, TheTrustedBoxFollowsTheArguments)
+{
+    struct Case {
+        FormArguments arguments;
+        bool trusted;
+        QString sqlUser;
+    };
+    const QString dsn = database_.dataSource();
+    const QList<Case> cases = {
+        {{QString(), kAdmin, QString(), dsn, false}, true, QString()},
+        {{QString(), kAdmin, QString(), dsn, false, QStringLiteral("YES")}, true, QString()},
+        {{QString(), kAdmin, QString(), dsn, false, QStringLiteral("NO"), QStringLiteral("sa"), QStringLiteral("pw")},
+         false, QStringLiteral("sa")},
+        {{QString(), kAdmin, QString(), dsn, false, QStringLiteral("yes")}, false, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.size());
+        std::unique_ptr<login> form(a_form::create(new login(c.arguments)));
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->megbizhato->isChecked(), c.trusted);
+        EXPECT_EQ(form->sqlFelhasznalo->text(), c.sqlUser);
+    }
+}
+
+TEST_F(Login, AutoConfirmPressesOkOnceTheFormIsShown)
+{
+    form_.reset(a_form::create(
+        new login({QStringLiteral("modul"), kAdmin, kAdminPassword, database_.dataSource(), true})));
+    ASSERT_NE(form_, nullptr);
+    QObject::connect(form_.get(), &a_form::closed, [this] { closed_ = true; });
+    EXPECT_EQ(publicVariables().useridm, 0);
+    form_->show();
+    EXPECT_TRUE(test::processEventsUntil([this] { return closed_; }));
+    EXPECT_EQ(publicVariables().useridm, 1);
+}
+
 TEST_F(Login, ChecksTheTypedPasswordAgainstTheStoredOne)
 {
     // A 20-character password, stored by the library's writer.
