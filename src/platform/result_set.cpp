@@ -273,6 +273,12 @@ bool ResultSet::deleteTag(const QString &name)
     return true;
 }
 
+void ResultSet::deleteAllTags()
+{
+    store_->removeAllTags();
+    invalidateOrder();
+}
+
 // ---- seek and locate ------------------------------------------------------
 
 bool ResultSet::seek(const Value &key)
@@ -469,7 +475,7 @@ bool ResultSet::gatherFrom(const ResultSet &buffer)
     return store_->replaceColumns(row_ + 1, columns, values) || storeFailed();
 }
 
-int ResultSet::appendFrom(const ResultSet &source)
+int ResultSet::appendFrom(const ResultSet &source, const std::shared_ptr<const RowPredicate> &condition)
 {
     QList<int> from(fieldCount());
     for (int c = 0; c < fieldCount(); ++c)
@@ -477,6 +483,8 @@ int ResultSet::appendFrom(const ResultSet &source)
     int count = 0;
     int last = 0;
     for (int recno : source.visibleRecnos()) {
+        if (condition && !condition->test(RowView(source.store_.get(), recno - 1, source.scope_)))
+            continue;
         Row row = store_->blankRow();
         for (int c = 0; c < fieldCount(); ++c)
             if (from[c] >= 0)
@@ -500,11 +508,12 @@ std::shared_ptr<ResultSet> ResultSet::copyStructure(const QString &name) const
     return set;
 }
 
-std::shared_ptr<ResultSet> ResultSet::copy(const QString &name) const
+std::shared_ptr<ResultSet> ResultSet::copy(const QString &name, const std::shared_ptr<const RowPredicate> &condition) const
 {
     auto set = copyStructure(name);
     for (int recno : visibleRecnos())
-        set->store_->appendLoaded(Row(store_->row(recno - 1)), store_->isDeleted(recno - 1));
+        if (!condition || condition->test(RowView(store_.get(), recno - 1, scope_)))
+            set->store_->appendLoaded(Row(store_->row(recno - 1)), store_->isDeleted(recno - 1));
     set->goTop();
     return set;
 }

@@ -78,6 +78,7 @@ public:
     // INDEX ON ... TAG: builds (or rebuilds) the tag and makes it the order.
     bool index(const IndexTagDefinition &definition);
     bool deleteTag(const QString &name);
+    void deleteAllTags();  // DELETE TAG ALL: natural order remains
 
     // Filter; rows that fail it are skipped by navigation. The pointer stays.
     void setFilter(std::shared_ptr<const RowPredicate> filter) { filter_ = std::move(filter); }
@@ -121,15 +122,17 @@ public:
     std::shared_ptr<ResultSet> scatterToSet(const QString &name) const;
     // GATHER from another set's current record, columns matched by name.
     bool gatherFrom(const ResultSet &buffer);
-    // APPEND FROM: every visible record of `source` in its order, columns
-    // matched by name; -1 on failure (rows appended before it stay).
-    int appendFrom(const ResultSet &source);
+    // APPEND FROM [FOR condition]: every visible record of `source` in its
+    // order that meets `condition` (when given), columns matched by name; -1 on
+    // failure (rows appended before it stay).
+    int appendFrom(const ResultSet &source, const std::shared_ptr<const RowPredicate> &condition = nullptr);
 
     // A new empty set of the same structure.
     std::shared_ptr<ResultSet> copyStructure(const QString &name) const;
     // A read-write copy with a store of its own: the visible records in the
-    // current order (no tags, natural order, positioned at the top).
-    std::shared_ptr<ResultSet> copy(const QString &name) const;
+    // current order that meet `condition` (when given); no tags, natural order,
+    // positioned at the top.
+    std::shared_ptr<ResultSet> copy(const QString &name, const std::shared_ptr<const RowPredicate> &condition = nullptr) const;
     // USE AGAIN: another view of the same store, own pointer, natural order.
     std::shared_ptr<ResultSet> again(const QString &name) const;
 

@@ -109,6 +109,12 @@ void RowStore::appendLoaded(Row &&values, bool deleted)
     ++version_;
 }
 
+void RowStore::reserve(int rows)
+{
+    rows_.reserve(std::size_t(rows));
+    deleted_.reserve(std::size_t(rows));
+}
+
 bool RowStore::changeRow(int index, Row &&row)
 {
     Row old = std::exchange(rows_[std::size_t(index)], std::move(row));

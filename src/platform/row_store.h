@@ -75,6 +75,7 @@ public:
     // Bulk load by a reader that already produced values of the field types
     // (the database fetch, the table-file reader): no fitting, no backing call.
     void appendLoaded(Row &&values, bool deleted = false);
+    void reserve(int rows);
     bool replace(int recno, int column, const Value &value);
     bool replaceRow(int recno, const Row &values);        // every column
     // Several columns of one record in one backing call; columns[i] gets values[i].

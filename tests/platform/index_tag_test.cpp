@@ -96,6 +96,10 @@ TEST(IndexTagOrder, SeveralTagsByNameAndNumber)
     ASSERT_TRUE(set->deleteTag(QStringLiteral("upname")));
     EXPECT_EQ(set->orderNumber(), 0) << "a removed tag falls back to natural order";
     EXPECT_EQ(visibleNames(*set), qsl({"b", "c", "a"}));
+    ASSERT_TRUE(set->setOrder(QStringLiteral("idd")));
+    set->deleteAllTags();
+    EXPECT_EQ(set->tagCount(), 0);
+    EXPECT_EQ(set->orderNumber(), 0);
 }
 
 TEST(IndexTagSeek, ExactPrefixAndNear)

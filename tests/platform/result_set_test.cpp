@@ -295,11 +295,14 @@ TEST(ResultSetBuffers, AppendFromMatchesColumnsByName)
     EXPECT_EQ(target->store()->value(1, 0), Value::number(0)) << "a column the source lacks is blank";
     EXPECT_EQ(target->store()->value(1, 1).text().size(), 20) << "fitted to the target's width";
 
+    EXPECT_EQ(target->appendFrom(*source, predicate([](const RowView &r) { return r.value(0).text().startsWith(u'z'); })), 1);
+    EXPECT_EQ(visibleNames(*target), qsl({"a", "x", "z", "z"})) << "APPEND FROM ... FOR";
+
     auto mismatch = ResultSet::create(QStringLiteral("m"), {field("id", Type::Character, 3)});
     mismatch->append({chr("1")});
     EXPECT_EQ(target->appendFrom(*mismatch), -1);
     EXPECT_FALSE(target->lastError().isEmpty());
-    EXPECT_EQ(target->recCount(), 3);
+    EXPECT_EQ(target->recCount(), 4);
 }
 
 TEST(ResultSetCopies, CopyIsIndependentAndHonoursOrderAndFilter)
@@ -312,6 +315,9 @@ TEST(ResultSetCopies, CopyIsIndependentAndHonoursOrderAndFilter)
     EXPECT_EQ(copy->tagCount(), 0);
     ASSERT_TRUE(copy->replace(1, chr("zz")));
     EXPECT_EQ(visibleNames(*set), qsl({"a", "b", "c"})) << "the original is untouched";
+
+    auto some = set->copy(QStringLiteral("some"), predicate([](const RowView &r) { return r.value(0).toInt() >= 2; }));
+    EXPECT_EQ(visibleNames(*some), qsl({"a", "b"})) << "a condition narrows the copy";
 
     auto empty = set->copyStructure(QStringLiteral("empty"));
     EXPECT_EQ(empty->recCount(), 0);
