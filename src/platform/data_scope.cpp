@@ -17,7 +17,9 @@ bool validAlias(const QString &alias)
 
 }  // namespace
 
-DataScope::DataScope() : number_(nextScopeNumber++), env_(std::make_shared<Environment>()) {}
+DataScope::DataScope() : DataScope(std::make_shared<Environment>()) {}
+
+DataScope::DataScope(std::shared_ptr<Environment> env) : number_(nextScopeNumber++), env_(std::move(env)) {}
 
 DataScope::~DataScope()
 {
@@ -26,7 +28,7 @@ DataScope::~DataScope()
 
 const std::shared_ptr<DataScope> &DataScope::global()
 {
-    static const std::shared_ptr<DataScope> scope = std::make_shared<DataScope>();
+    static const std::shared_ptr<DataScope> scope(new DataScope(Environment::global()));
     return scope;
 }
 

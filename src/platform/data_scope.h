@@ -22,6 +22,7 @@ public:
     DataScope(const DataScope &) = delete;
     DataScope &operator=(const DataScope &) = delete;
 
+    // The program's own scope; its settings are Environment::global().
     static const std::shared_ptr<DataScope> &global();
 
     // A number of its own, unique in the program (index file names carry it).
@@ -61,6 +62,7 @@ public:
     void closeAll();
 
 private:
+    explicit DataScope(std::shared_ptr<Environment> env);
     int freeArea() const;
 
     int number_;

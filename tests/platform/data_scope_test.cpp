@@ -149,6 +149,8 @@ TEST(DataScope, GlobalScopeIsOneAndNumbersDiffer)
     DataScope b;
     EXPECT_NE(a.number(), b.number());
     EXPECT_NE(a.number(), DataScope::global()->number());
+    EXPECT_EQ(&DataScope::global()->environment(), Environment::global().get())
+        << "the program-wide settings are the global scope's";
     auto shared = std::make_shared<DataScope>();
     std::shared_ptr<DataScope> borrowed = shared;  // a form using its caller's scope
     borrowed->create(QStringLiteral("t"), {field("a", Type::Character, 1)});
