@@ -1,3 +1,19 @@
+# AUTOMOC under Ninja reruns only when a file of its last scan changes, so a
+# header added later is never scanned for Q_OBJECT (undefined vtables at link
+# time). When the folder's file list changes, drop its stamp so it scans again.
+function(tav_moc_new_headers target sources)
+  string(SHA1 hash "${sources}")
+  set(list_stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.sha1)
+  set(old "")
+  if(EXISTS ${list_stamp})
+    file(READ ${list_stamp} old)
+  endif()
+  if(NOT old STREQUAL hash)
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+    file(WRITE ${list_stamp} "${hash}")
+  endif()
+endfunction()
+
 # One static library per layer folder; every .cpp of the folder belongs to it,
 # so adding a source file needs no edit here.
 function(tav_layer name)
@@ -8,6 +24,7 @@ function(tav_layer name)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    tav_moc_new_headers(${target} "${sources}")
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
@@ -25,6 +42,7 @@ function(tav_test_folder name)
   set(target tests_${name})
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  tav_moc_new_headers(${target} "${sources}")
   target_compile_definitions(${target} PRIVATE
     TAV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TAV_BINARY_DIR="${PROJECT_BINARY_DIR}")

@@ -6,6 +6,7 @@
 #include "foundation/class_registry.h"
 #include "foundation/form_windows.h"
 #include "foundation/main_window.h"
+#include "foundation/procedure_library.h"
 #include "foundation/server_procedures.h"
 #include "foundation/setup.h"
 #include "foundation/sql_connection.h"
@@ -83,6 +84,7 @@ bool run_start::start()
     pv.prgid = 0;
     pv.rec_ker = Value::number(0);
     pv.useridm = 0;
+    loadProcedureLibrary();
 
     window_ = std::make_unique<MainWindow>();
     if (!haveIni) {
