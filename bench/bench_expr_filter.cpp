@@ -6,6 +6,8 @@
 #include "platform/result_set.h"
 #include "platform/row_store.h"
 
+#include "bench_ratio.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -104,18 +106,6 @@ void SqliteFilter(benchmark::State &state)
     state.counters["hits"] = double(hits);
 }
 
-// Keeps each benchmark's time per iteration for the ratio line.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (!run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 }  // namespace
 
@@ -124,13 +114,5 @@ BENCHMARK(ExprFilter)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const auto ours = reporter.times.find("ExprFilter/min_time:1.000");
-    const auto theirs = reporter.times.find("SqliteFilter/min_time:1.000");
-    if (ours != reporter.times.end() && theirs != reporter.times.end() && theirs->second > 0)
-        std::printf("ratio expr_filter %.3f\n", ours->second / theirs->second);
-    return 0;
+    return tav::bench::runWithRatio(argc, argv, "expr_filter", "ExprFilter", "SqliteFilter");
 }

@@ -6,6 +6,8 @@
 #include "db/statement.h"
 #include "platform/row_store.h"
 
+#include "bench_ratio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -159,30 +161,10 @@ void BM_SqliteRead(benchmark::State &state)
 BENCHMARK(BM_OdbcRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SqliteRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Keeps the mean time per iteration of each benchmark for the ratio line.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs)
-            if (!r.error_occurred && r.iterations > 0)
-                times[r.run_name.function_name] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const auto odbc = reporter.times.find("BM_OdbcRead");
-    const auto direct = reporter.times.find("BM_SqliteRead");
-    if (odbc != reporter.times.end() && direct != reporter.times.end() && direct->second > 0)
-        std::printf("ratio odbc_read %.2f\n", odbc->second / direct->second);
-    return 0;
+    return tav::bench::runWithRatio(argc, argv, "odbc_read", "BM_OdbcRead", "BM_SqliteRead");
 }

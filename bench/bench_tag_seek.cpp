@@ -4,6 +4,8 @@
 
 #include "platform/result_set.h"
 
+#include "bench_ratio.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unicode/ucol.h>
@@ -145,28 +147,9 @@ void sqliteIndexAndLookups(benchmark::State &state)
 BENCHMARK(ourTagAndSeeks)->Unit(benchmark::kMillisecond);
 BENCHMARK(sqliteIndexAndLookups)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per iteration for the ratio line.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.times["ourTagAndSeeks"];
-    const double reference = reporter.times["sqliteIndexAndLookups"];
-    if (ours > 0 && reference > 0)
-        std::printf("ratio tag_build_and_seek %.3f\n", ours / reference);
-    return 0;
+    return tav::bench::runWithRatio(argc, argv, "tag_build_and_seek", "ourTagAndSeeks", "sqliteIndexAndLookups");
 }
