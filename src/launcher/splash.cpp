@@ -6,7 +6,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMediaPlayer>
-#include <QPushButton>
+#include <QShortcut>
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
@@ -33,13 +33,13 @@ splash::splash(const FormArguments &arguments, QWidget *parent)
     Placeholder->setAlignment(Qt::AlignCenter);
     Placeholder->setStyleSheet(QStringLiteral("color: #e8eef4; font-size: 20pt;"));
     Placeholder->setGeometry(0, 0, kWidth, kHeight);
-    StopVideo = new QPushButton(QStringLiteral("&Stop Video"), this);
-    StopVideo->setGeometry(0, 0, 0, 0);
+    // "Stop Video" has no button to show: its access key is all there is of it.
+    StopVideo = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_S), this);
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);
     Timer1->setInterval(kLifetimeMs);
     connect(Timer1, &QTimer::timeout, this, &QWidget::close);
-    connect(StopVideo, &QPushButton::clicked, this, &splash::stop);
+    connect(StopVideo, &QShortcut::activated, this, &splash::stop);
 }
 
 bool splash::Load()

@@ -10,7 +10,7 @@
 
 class QLabel;
 class QMediaPlayer;
-class QPushButton;
+class QShortcut;
 class QTimer;
 class QVideoWidget;
 
@@ -27,7 +27,7 @@ public:
     QMediaPlayer *MediaPlayer = nullptr;
     QVideoWidget *Video = nullptr;
     QLabel *Placeholder = nullptr;  //!< shown while no picture of the video plays
-    QPushButton *StopVideo;         //!< "Stop Video", Alt+S; of no size
+    QShortcut *StopVideo;           //!< "Stop Video": Alt+S
     QTimer *Timer1;
 
     // Stops the video and closes the splash.
