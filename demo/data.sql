@@ -82,3 +82,19 @@ insert into utcak (utcaid, utcanev, varosid) values
 insert into hotkeys (strunev, meoszlop, meprogram, mehotkey, mehotkey2, mehotkey3, mehotkey4) values
     ('_DEFAULT', 'Új sor', 'uj', -8, 'U', '', 'F9'),
     ('_DEFAULT', 'Keresés', 'keres', -3, 'K', '', 'F4');
+
+-- Reminders of the to-do list for the administrator: one in every category,
+-- dated from the day the demo database is made.
+insert into docfej (docid, docneve, docsecid) values
+    (1, 'Bérleti szerződés', null),
+    (2, 'Árajánlat a FOLYÁR Kft-nek', null);
+insert into docnez (docid, userid, creuser, lathatja, alair, kapcstipus, kapcsolid, megjegyz) values
+    (2, 1, 2, 1, 0, 'LEVEL', 1, 'Kérem aláírni');
+insert into levelekb (felelos, hatarido, statusz, valaszkell, kelt, leviktszab, targy, docid) values
+    (1, date('now', 'localtime', '+1 day'), 'N', 1, date('now', 'localtime', '-7 days'), 'I-14', 'Bérleti díj emelése', 1);
+insert into reklamal (creuser, reklirany, ugyzart, lkelt, vevoid, reklszoveg) values
+    (1, 'B', 'N', date('now', 'localtime'), 1, 'Sérült csomagolás');
+insert into szemely (szemelyid, szeneve, szuletett, nevnapnap, nevnapho) values
+    (3, 'Kovács Ilona', date('now', 'localtime', '-35 years'), null, null),
+    (4, 'Szabó Péter', '1979-06-01', cast(strftime('%d', 'now', 'localtime') as integer),
+     cast(strftime('%m', 'now', 'localtime') as integer));

@@ -4,7 +4,9 @@
 
 namespace tav {
 
-// Registers `login` and `fomenu`; a name registered before keeps its class.
+// Registers the launcher's forms (login, main menu, system menu, splash,
+// greeting, start options, documentation, to-do builder and tree); a name
+// registered before keeps its class.
 void registerLauncherForms();
 
 }  // namespace tav

@@ -47,7 +47,8 @@ public:
     static QString nodeKeyOf(const QString &rowKey);
 
 signals:
-    // A reminder with document `docid` was clicked, on an open connection.
+    // A reminder with document `docid` was clicked, on an open connection;
+    // the tree shows the document (show_doc).
     void documentChosen(qint64 docid);
 
 protected:

@@ -123,7 +123,9 @@ TEST_F(DemoDatabase, SystemStatementsRunAsTheyAreWritten)
     login = query(QStringLiteral("select laststepin from users where userid=1"));
     EXPECT_FALSE(login->store()->value(0, 0).toDateTime().isEmpty());
 
-    db.sqlite(QStringLiteral("insert into docfej (docid, docneve) values (5, 'Szerződés');"
+    // The demo's own reminders make way for the rows counted here.
+    db.sqlite(QStringLiteral("delete from levelekb; delete from docnez;"
+                             "insert into docfej (docid, docneve) values (5, 'Szerződés');"
                              "insert into docnez (docid, userid, creuser, lathatja, alair) values (5, 1, 2, 1, 0);"
                              "insert into levelekb (felelos, hatarido, statusz, valaszkell, kelt, targy) "
                              "values (1, '2026-01-10', 'N', 1, '2026-01-02', 'Ajánlat');"

@@ -59,6 +59,8 @@ TEST(MainMenuRun, TheDemoAdministratorLogsInAndReachesTheMainMenu)
         EXPECT_EQ(menu->programButtons()[0].button->text(), QStringLiteral("Bemutató modul"));
         EXPECT_TRUE(menu->programButtons()[0].button->isEnabled());
         EXPECT_EQ(publicVariables().handle, -1);
+        // The demo administrator has something to do: the to-do tree stands beside the menu.
+        EXPECT_GT(a_form::is_form(QStringLiteral("treeview")), 0);
 
         test::processEventsUntil([] { return false; }, 200);
         const QString shots = QStringLiteral(TAV_BINARY_DIR "/screenshots");

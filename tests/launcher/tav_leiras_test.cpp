@@ -57,7 +57,9 @@ protected:
 
 TEST_F(DocumentationViewer, FetchesTheDocumentWhenTheCopyIsMissingOrOlderThanTheStamp)
 {
-    store(QStringLiteral("Kézikönyv"), QStringLiteral("kezikonyv.tavdoc"), "X'7573'");  // "us"
+    // Bytes of no known type: no program is associated with them, so none starts.
+    const QByteArray stored = QByteArray::fromHex("0001"), old = QByteArray::fromHex("ff00");
+    store(QStringLiteral("Kézikönyv"), QStringLiteral("kezikonyv.tavdoc"), "X'0001'");
     const struct {
         const char *what;
         bool copyThere;
@@ -65,17 +67,17 @@ TEST_F(DocumentationViewer, FetchesTheDocumentWhenTheCopyIsMissingOrOlderThanThe
         bool stamped;
         QByteArray expected;
     } cases[] = {
-        {"no copy", false, {}, true, "us"},
-        {"copy a day older", true, kStamp.addDays(-1), true, "us"},
-        {"copy a minute older", true, kStamp.addSecs(-60), true, "us"},
-        {"copy of the same minute", true, kStamp.addSecs(20), true, "regi"},
-        {"copy newer", true, kStamp.addSecs(3600), true, "regi"},
-        {"no stamp of the documents", true, kStamp.addDays(-100), false, "regi"},
+        {"no copy", false, {}, true, stored},
+        {"copy a day older", true, kStamp.addDays(-1), true, stored},
+        {"copy a minute older", true, kStamp.addSecs(-60), true, stored},
+        {"copy of the same minute", true, kStamp.addSecs(20), true, old},
+        {"copy newer", true, kStamp.addSecs(3600), true, old},
+        {"no stamp of the documents", true, kStamp.addDays(-100), false, old},
     };
     for (const auto &c : cases) {
         QFile::remove(workFile(QStringLiteral("Common/kezikonyv.tavdoc")));
         if (c.copyThere)
-            writeCopy(QStringLiteral("kezikonyv.tavdoc"), "regi", c.copyTime);
+            writeCopy(QStringLiteral("kezikonyv.tavdoc"), old, c.copyTime);
         if (c.stamped)
             stamp(kStamp);
         else
@@ -108,10 +110,10 @@ TEST_F(DocumentationViewer, ADocumentWithoutBytesAndNoCopyIsNotFound)
 
 TEST_F(DocumentationViewer, AStoredNameWithFoldersLandsInTheCacheFolderUnderItsFileName)
 {
-    store(QStringLiteral("Kifelé"), QStringLiteral("..\\..\\kifele.tavdoc"), "X'6b69'");
+    store(QStringLiteral("Kifelé"), QStringLiteral("..\\..\\kifele.tavdoc"), "X'0002'");
     ASSERT_NE(open(), nullptr);
     form_->ok();
-    EXPECT_EQ(copy(QStringLiteral("kifele.tavdoc")), QByteArray("ki"));
+    EXPECT_EQ(copy(QStringLiteral("kifele.tavdoc")), QByteArray::fromHex("0002"));
     EXPECT_FALSE(QFile::exists(QDir(folder_).filePath(QStringLiteral("../../kifele.tavdoc"))));
     EXPECT_FALSE(QFile::exists(QDir(folder_).filePath(QStringLiteral("../kifele.tavdoc"))));
 }
