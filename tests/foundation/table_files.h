@@ -7,15 +7,13 @@
 #include "platform/key_expression.h"
 #include "platform/local_table.h"
 #include "platform/scripted_ui_host.h"
+#include "../platform/locking_process.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace tav::test {
 
@@ -66,49 +64,6 @@ protected:
     ScriptedUiHost host_;
     ScopedUiHost scopedHost_{host_};
     DataScope scope_;
-};
-
-// Another program holding a byte-range lock on a file (its whole open or one
-// record, see table_lock.h) until it is released or destroyed.
-class LockingProcess {
-public:
-    LockingProcess(const QString &file, std::int64_t offset)
-    {
-        if (::pipe(ready_) != 0 || ::pipe(release_) != 0)
-            return;
-        const QByteArray name = QFile::encodeName(file);
-        child_ = ::fork();
-        if (child_ == 0) {
-            const int fd = ::open(name.constData(), O_RDWR);
-            char c = fd >= 0 && lockRange(fd, offset, 1, true) == LockOutcome::Locked ? 'y' : 'n';
-            (void)!::write(ready_[1], &c, 1);
-            (void)!::read(release_[0], &c, 1);
-            ::_exit(0);
-        }
-        char c = 0;
-        locked_ = child_ > 0 && ::read(ready_[0], &c, 1) == 1 && c == 'y';
-    }
-    ~LockingProcess()
-    {
-        if (child_ > 0) {
-            (void)!::write(release_[1], "x", 1);
-            int status = 0;
-            ::waitpid(child_, &status, 0);
-        }
-        for (int fd : {ready_[0], ready_[1], release_[0], release_[1]})
-            if (fd >= 0)
-                ::close(fd);
-    }
-    LockingProcess(const LockingProcess &) = delete;
-    LockingProcess &operator=(const LockingProcess &) = delete;
-
-    bool locked() const { return locked_; }
-
-private:
-    int ready_[2] = {-1, -1};
-    int release_[2] = {-1, -1};
-    pid_t child_ = -1;
-    bool locked_ = false;
 };
 
 }  // namespace tav::test

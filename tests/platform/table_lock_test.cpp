@@ -3,14 +3,12 @@
 
 #include "platform/local_table.h"
 #include "platform/table_lock.h"
+#include "locking_process.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace tav;
 
@@ -24,53 +22,6 @@ public:
 
 private:
     LockRetry saved_;
-};
-
-// A child process that opens `path` shared, locks record `recno` as a table
-// open does, tells the parent, and keeps the lock until release() or the end
-// of the object.
-class LockingChild {
-public:
-    LockingChild(const QString &path, std::uint32_t recno)
-    {
-        if (::pipe(ready_) != 0 || ::pipe(release_) != 0)
-            return;
-        const QByteArray file = QFile::encodeName(path);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            // Only system calls from here on: the child must not touch the
-            // parent's threads or heap state.
-            const int fd = ::open(file.constData(), O_RDWR);
-            const bool ok = fd >= 0 && lockRange(fd, kOpenLockOffset, 1, false) == LockOutcome::Locked &&
-                            lockRange(fd, kRecordLockBase + recno, 1, true) == LockOutcome::Locked;
-            char c = ok ? 'y' : 'n';
-            (void)!::write(ready_[1], &c, 1);
-            (void)!::read(release_[0], &c, 1);
-            ::_exit(0);
-        }
-        char c = 0;
-        locked_ = pid_ > 0 && ::read(ready_[0], &c, 1) == 1 && c == 'y';
-    }
-    ~LockingChild() { release(); }
-
-    bool locked() const { return locked_; }
-    void release()
-    {
-        if (pid_ <= 0)
-            return;
-        (void)!::write(release_[1], "x", 1);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        for (int fd : {ready_[0], ready_[1], release_[0], release_[1]})
-            ::close(fd);
-    }
-
-private:
-    int ready_[2] = {-1, -1};
-    int release_[2] = {-1, -1};
-    pid_t pid_ = -1;
-    bool locked_ = false;
 };
 
 class TableLockTest : public ::testing::Test {
@@ -103,7 +54,7 @@ protected:
 TEST_F(TableLockTest, ARecordLockedByAnotherProcessIsRefusedAfterTheRetries)
 {
     RetryScope retry({3, 1});
-    LockingChild child(path_, 2);
+    test::LockingProcess child(path_, {{kOpenLockOffset, false}, {kRecordLockBase + 2, true}});
     ASSERT_TRUE(child.locked());
     auto store = openShared();
     EXPECT_FALSE(store->lockRecord(2));
