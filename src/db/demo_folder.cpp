@@ -1,5 +1,6 @@
 #include "db/demo_folder.h"
 
+#include "db/demo_video.h"
 #include "platform/atomic_file.h"
 #include "platform/ini_file.h"
 #include "platform/safe_zip.h"
@@ -82,7 +83,7 @@ IoStatus writeStartupFile(const QString &path)
                                     {QStringLiteral("ServerConPass"), QString()},
                                     {QStringLiteral("UserId"), QStringLiteral("Gazda Béla,Minta Márta")},
                                     {QStringLiteral("Password"), QString()},
-                                    {QStringLiteral("Splash"), QStringLiteral("NO")},
+                                    {QStringLiteral("Splash"), QStringLiteral("YES")},
                                     {QStringLiteral("BackGround"), QString()},
                                     // The seal of the rights streams; the demo's streams and
                                     // the update packages use this value until a site changes it.
@@ -179,6 +180,14 @@ IoStatus makeDemoFolder(const QString &folder, const QString &moduleProgram)
     }
     if (IoStatus st = writeOdbcIni(root, database); !st)
         return st;
+    const QString video = dir.filePath(QStringLiteral("Images/keszvan.avi"));
+    if (!QFileInfo::exists(video)) {
+        const IoResult<QByteArray> clip = demoSplashVideo();
+        if (!clip)
+            return IoStatus::failure(clip.error());
+        if (IoStatus st = writeFileAtomically(video, clip.value()); !st)
+            return st;
+    }
     const QString startup = dir.filePath(QStringLiteral("tav3.ini"));
     if (!QFileInfo::exists(startup))
         if (IoStatus st = writeStartupFile(startup); !st)

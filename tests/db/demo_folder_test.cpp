@@ -47,6 +47,9 @@ TEST(DemoFolder, BuildsAWorkingFolderFromNothingAndTwiceWithoutHarm)
     const QDir dir(folder);
     EXPECT_TRUE(dir.exists(QStringLiteral("Common")));
     EXPECT_TRUE(dir.exists(QStringLiteral("Images")));
+    QFile video(dir.filePath(QStringLiteral("Images/keszvan.avi")));
+    ASSERT_TRUE(video.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(video.read(12).endsWith("AVI "));
     const QString ini = dir.filePath(QStringLiteral("tav3.ini"));
     EXPECT_EQ(readProfileString(ini, QStringLiteral("Defaults"), QStringLiteral("Server")), QStringLiteral("tavirka"));
     EXPECT_EQ(readProfileString(ini, QStringLiteral("Defaults"), QStringLiteral("UserId")),

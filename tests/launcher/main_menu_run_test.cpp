@@ -8,6 +8,7 @@
 #include "launcher/launcher_forms.h"
 #include "launcher/login.h"
 #include "launcher/run_start.h"
+#include "platform/ini_file.h"
 #include "platform/public_variables.h"
 #include "platform/qt_app.h"
 #include "platform/scripted_ui_host.h"
@@ -31,6 +32,13 @@ TEST(MainMenuRun, TheDemoAdministratorLogsInAndReachesTheMainMenu)
     const QString folder = root.filePath(QStringLiteral("demo-run"));
     const IoStatus made = db::makeDemoFolder(folder, QStringLiteral(TAV_DEMO_MODULE));
     ASSERT_TRUE(made.ok()) << made.error().toStdString();
+    // The start without the splash.
+    const QString startup = QDir(folder).filePath(QStringLiteral("tav3.ini"));
+    IoResult<IniFile> ini = IniFile::load(startup);
+    ASSERT_TRUE(ini.ok());
+    IniFile options = ini.value();
+    options.setValue(QStringLiteral("Defaults"), QStringLiteral("Splash"), QStringLiteral("NO"));
+    ASSERT_TRUE(options.save(startup).ok());
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(folder));
     registerLauncherForms();
