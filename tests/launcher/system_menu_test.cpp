@@ -2,6 +2,7 @@
 #include "launcher/splash.h"
 #include "launcher/szulinap.h"
 
+#include "foundation/form_windows.h"
 #include "foundation/main_window.h"
 #include "launcher_fixture.h"
 #include "platform/qt_app.h"
@@ -10,6 +11,7 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QMenu>
+#include <QMediaPlayer>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
@@ -111,6 +113,27 @@ TEST_F(Splash, AltSClosesItAtOnce)
     QApplication::setActiveWindow(form_.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
     QTest::keyClick(form_.get(), Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(closed_);
+}
+
+TEST_F(Splash, PlaysTheDemoVideoAndTheModalCallerGoesOnWhenTheTimerCloses)
+{
+    // The demo folder carries its splash video.
+    ASSERT_NE(open(QStringLiteral("Images\\keszvan.avi")), nullptr);
+    ASSERT_TRUE(test::processEventsUntil(
+        [this] { return form_->MediaPlayer->mediaStatus() == QMediaPlayer::BufferedMedia
+                        || form_->MediaPlayer->mediaStatus() == QMediaPlayer::EndOfMedia
+                        || form_->MediaPlayer->mediaStatus() == QMediaPlayer::InvalidMedia; },
+        30000));
+    EXPECT_NE(form_->MediaPlayer->mediaStatus(), QMediaPlayer::InvalidMedia);
+    EXPECT_EQ(form_->MediaPlayer->duration(), 3000);
+    EXPECT_EQ(form_->MediaPlayer->loops(), int(QMediaPlayer::Infinite));
+
+    test::whenModalShown([](QWidget *window) {
+        if (auto *shown = qobject_cast<splash *>(window))
+            QMetaObject::invokeMethod(shown->Timer1, "timeout", Qt::DirectConnection);
+    });
+    execModal(form_.get());
     EXPECT_TRUE(closed_);
 }
 
