@@ -1,6 +1,7 @@
 #include "foundation/class_registry.h"
 
 #include "foundation/a_form.h"
+#include "foundation/utility.h"
 
 namespace tav {
 
@@ -46,6 +47,14 @@ a_form *ClassRegistry::create(const QString &className, const FormArguments &arg
 a_form *createForm(const QString &className, const FormArguments &arguments, QWidget *parent)
 {
     return ClassRegistry::instance().create(className, arguments, parent);
+}
+
+bool formClassAvailable(const QString &className)
+{
+    if (ClassRegistry::instance().contains(className))
+        return true;
+    messagebox2(QStringLiteral("A(z) '%1' képernyő nem érhető el.").arg(className));
+    return false;
 }
 
 }  // namespace tav

@@ -59,4 +59,8 @@ bool registerFormClass(const QString &className)
 // CREATEOBJECT by name: ClassRegistry::instance().create.
 a_form *createForm(const QString &className, const FormArguments &arguments = {}, QWidget *parent = nullptr);
 
+// True when a class of that name is registered; otherwise tells the user that
+// the form is not available in this version.
+bool formClassAvailable(const QString &className);
+
 }  // namespace tav

@@ -12,10 +12,8 @@ namespace tav {
 
 bool openSystemForm(const QString &className)
 {
-    if (!ClassRegistry::instance().contains(className)) {
-        messagebox2(QStringLiteral("A(z) '%1' képernyő nem érhető el.").arg(className));
+    if (!formClassAvailable(className))
         return false;
-    }
     a_form *form = createForm(className);
     if (form)
         showForm(form);

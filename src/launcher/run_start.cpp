@@ -212,24 +212,16 @@ void run_start::prepareMainWindow()
         window_->setWindowIcon(QIcon(icon));
 }
 
-bool run_start::available(const QString &className)
-{
-    if (ClassRegistry::instance().contains(className))
-        return true;
-    messagebox2(QStringLiteral("A(z) '%1' képernyő nem érhető el.").arg(className));
-    return false;
-}
-
 a_form *run_start::createNamed(const QString &className, const QVariantList &arguments)
 {
     // nullptr also when its Load refused; it has told the user why.
-    return available(className) ? createForm(className, arguments, window_.get()) : nullptr;
+    return formClassAvailable(className) ? createForm(className, arguments, window_.get()) : nullptr;
 }
 
 bool run_start::openForm(const QString &className, const QVariantList &arguments, bool modal)
 {
     if (modal)
-        return available(className) && runModalForm(className, arguments).has_value();
+        return formClassAvailable(className) && runModalForm(className, arguments).has_value();
     a_form *form = createNamed(className, arguments);
     if (form)
         showForm(form);

@@ -49,8 +49,6 @@ private:
     void openMainMenu();
     bool end(int code);
 
-    // Whether a form class exists; tells the user when it does not.
-    bool available(const QString &className);
     // Creates a form by class name; nullptr, after telling the user when no
     // such class exists, when it could not be made.
     a_form *createNamed(const QString &className, const QVariantList &arguments);
