@@ -1,5 +1,7 @@
 #include "foundation/folder_guard.h"
 
+#include "platform/table_lock.h"
+
 #include <QFile>
 #include <cerrno>
 #include <cstring>
@@ -23,18 +25,16 @@ FolderGuard::Outcome FolderGuard::take(const QString &lockFile)
         error_ = QStringLiteral("A zárolófájl nem nyitható meg: %1 (%2)").arg(lockFile, QString::fromLocal8Bit(std::strerror(errno)));
         return Outcome::Failed;
     }
-    // An open-file-description lock: a second guard of this process on the
-    // same file conflicts just as another program does.
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) {
+    // The whole file (length 0), with the table files' open-file-description
+    // locks: a second guard of this process conflicts just as another program does.
+    const LockOutcome outcome = lockRange(fd, 0, 0, true);
+    if (outcome == LockOutcome::Locked) {
         fd_ = fd;
         return Outcome::Taken;
     }
     const int err = errno;
     ::close(fd);
-    if (err == EAGAIN || err == EACCES)
+    if (outcome == LockOutcome::Busy)
         return Outcome::Held;
     error_ = QStringLiteral("A zárolófájl nem zárolható: %1 (%2)").arg(lockFile, QString::fromLocal8Bit(std::strerror(err)));
     return Outcome::Failed;
