@@ -2,9 +2,9 @@
 // as the filter of a 1 000 000-row result set, against SQLite evaluating the same condition as a WHERE
 // over the same rows in memory. Prints `ratio expr_filter VALUE` (ours / SQLite).
 
-#include "platform/expr_result_set.h"
-#include "platform/result_set.h"
-#include "platform/row_store.h"
+#include "platform/expr/expr_result_set.h"
+#include "platform/rows/result_set.h"
+#include "platform/rows/row_store.h"
 
 #include "bench_ratio.h"
 

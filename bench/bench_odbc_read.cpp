@@ -4,7 +4,7 @@
 
 #include "db/connection.h"
 #include "db/statement.h"
-#include "platform/row_store.h"
+#include "platform/rows/row_store.h"
 
 #include "bench_ratio.h"
 

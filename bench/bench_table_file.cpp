@@ -3,7 +3,7 @@
 // database (prepared statement, one transaction) and selecting them back
 // into the same kind of rows.
 
-#include "platform/local_table.h"
+#include "platform/table/local_table.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

@@ -2,7 +2,7 @@
 // keys in it, against SQLite doing CREATE INDEX with a Hungarian collation
 // (ICU, the same collator) and 10 000 indexed lookups.
 
-#include "platform/result_set.h"
+#include "platform/rows/result_set.h"
 
 #include "bench_ratio.h"
 

@@ -3,9 +3,9 @@
 // give the length of the table part, the rest after it is the memo file.
 // The whole input is also read as a compound index and as a tag side file.
 
-#include "platform/cdx_reader.h"
-#include "platform/dbf_format.h"
-#include "platform/table_tags.h"
+#include "platform/table/cdx_reader.h"
+#include "platform/table/dbf_format.h"
+#include "platform/table/table_tags.h"
 
 #include <QByteArray>
 #include <cstddef>

@@ -1,7 +1,7 @@
 // Fuzzes the expression compiler and evaluator: any text, as an expression
 // and as a statement, against an empty scope of its own.
 
-#include "platform/expr_expression.h"
+#include "platform/expr/expr_expression.h"
 
 #include <cstddef>
 #include <cstdint>

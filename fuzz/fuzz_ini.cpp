@@ -1,6 +1,6 @@
 // Ini files are edited by hand and by other programs: any bytes must parse,
 // and a key written must read back after a save.
-#include "platform/ini_file.h"
+#include "platform/files/ini_file.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Saved-variable files come from outside the system: any bytes must give a
 // list or an error, and asking for some names must agree with reading all.
-#include "platform/mem_file.h"
+#include "platform/files/mem_file.h"
 
 #include <cstdint>
 #include <cstdlib>

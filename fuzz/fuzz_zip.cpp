@@ -1,6 +1,6 @@
 // Archives come from the database and from update packages: whatever they
 // hold, extraction writes nothing outside the target folder.
-#include "platform/safe_zip.h"
+#include "platform/files/safe_zip.h"
 
 #include <QDir>
 #include <QTemporaryDir>

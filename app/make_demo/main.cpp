@@ -1,7 +1,7 @@
 // tav_make_demo <folder>: makes a demo working folder that runs the system
 // on the embedded SQLite database.
 
-#include "db/demo_folder.h"
+#include "demo/demo_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,7 +19,7 @@ int main(int argc, char *argv[])
     }
     // The demo module program is built beside this program.
     const QString module = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tav_demo_module"));
-    const tav::IoStatus st = tav::db::makeDemoFolder(args[1], QFile::exists(module) ? module : QString());
+    const tav::IoStatus st = tav::demo::makeDemoFolder(args[1], QFile::exists(module) ? module : QString());
     if (!st) {
         err << st.error() << '\n';
         return 1;

@@ -3,7 +3,7 @@
 // run-time fields, and the identity value of the last insert.
 
 #include "db/connection.h"
-#include "platform/field.h"
+#include "platform/value/field.h"
 
 #include <QStringList>
 

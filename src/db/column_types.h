@@ -10,7 +10,7 @@
 //   date                        D         datetime, smalldatetime        T
 //   binary, varbinary, image    W (blob)  uniqueidentifier               C(36)
 
-#include "platform/field.h"
+#include "platform/value/field.h"
 
 #include <QString>
 

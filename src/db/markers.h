@@ -5,7 +5,7 @@
 // bound as a typed parameter; a value never enters the statement text.
 
 #include "db/error.h"
-#include "platform/value.h"
+#include "platform/value/value.h"
 
 #include <QHash>
 #include <QList>

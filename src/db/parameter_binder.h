@@ -4,7 +4,7 @@
 
 #include "db/error.h"
 #include "db/odbc_environment.h"
-#include "platform/value.h"
+#include "platform/value/value.h"
 
 #include <QByteArray>
 #include <QList>

@@ -6,7 +6,7 @@
 
 #include "db/connection.h"
 #include "db/odbc_environment.h"
-#include "platform/result_set.h"
+#include "platform/rows/result_set.h"
 
 #include <memory>
 

@@ -6,8 +6,8 @@
 
 #include "db/connection.h"
 #include "db/markers.h"
-#include "platform/data_scope.h"
-#include "platform/result_set.h"
+#include "platform/rows/data_scope.h"
+#include "platform/rows/result_set.h"
 
 #include <QList>
 

@@ -2,7 +2,7 @@
 
 #include "foundation/resizable.h"
 #include "foundation/utility.h"
-#include "platform/clock.h"
+#include "platform/state/clock.h"
 
 #include <QCalendarWidget>
 #include <QEvent>

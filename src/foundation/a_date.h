@@ -6,7 +6,7 @@
 // or the spinner would cross them.
 
 #include "foundation/base_controls.h"
-#include "platform/value.h"
+#include "platform/value/value.h"
 
 #include <QAbstractSpinBox>
 #include <QFrame>

@@ -4,9 +4,9 @@
 #include "foundation/nuse.h"
 #include "foundation/utility.h"
 #include "foundation/widget_properties.h"
-#include "platform/data_scope.h"
-#include "platform/file_paths.h"
-#include "platform/public_variables.h"
+#include "platform/rows/data_scope.h"
+#include "platform/core/file_paths.h"
+#include "platform/state/public_variables.h"
 
 #include <QCloseEvent>
 #include <QCursor>

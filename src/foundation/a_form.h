@@ -20,7 +20,7 @@
 #include "foundation/colour_scheme.h"
 #include "foundation/control_host.h"
 #include "foundation/resizable.h"
-#include "platform/value.h"
+#include "platform/value/value.h"
 
 #include <QHash>
 #include <QPixmap>

@@ -1,7 +1,7 @@
 #include "foundation/a_grid.h"
 
 #include "foundation/a_form.h"
-#include "platform/result_set_model.h"
+#include "platform/rows/result_set_model.h"
 
 #include <QHeaderView>
 #include <QStyledItemDelegate>

@@ -1,6 +1,6 @@
 #include "foundation/base_controls.h"
 
-#include "platform/file_paths.h"
+#include "platform/core/file_paths.h"
 
 #include <QButtonGroup>
 #include <QDir>

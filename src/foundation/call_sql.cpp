@@ -4,9 +4,9 @@
 #include "foundation/cursor_to_dbf.h"
 #include "foundation/sql_connection.h"
 #include "foundation/utility.h"
-#include "platform/atomic_file.h"
-#include "platform/codepage.h"
-#include "platform/public_variables.h"
+#include "platform/core/atomic_file.h"
+#include "platform/core/codepage.h"
+#include "platform/state/public_variables.h"
 
 #include <QDebug>
 #include <QDir>

@@ -7,7 +7,7 @@
 // is shown first and kept in command.sql.
 
 #include "db/markers.h"
-#include "platform/data_scope.h"
+#include "platform/rows/data_scope.h"
 
 #include <QString>
 

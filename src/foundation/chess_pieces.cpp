@@ -1,8 +1,8 @@
 #include "foundation/chess_pieces.h"
 
 #include "foundation/utility.h"
-#include "platform/result_set.h"
-#include "platform/ui_host.h"
+#include "platform/rows/result_set.h"
+#include "platform/ui/ui_host.h"
 
 #include <QApplication>
 #include <QDrag>

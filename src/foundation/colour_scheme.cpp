@@ -1,8 +1,8 @@
 #include "foundation/colour_scheme.h"
 
 #include "foundation/widget_properties.h"
-#include "platform/file_paths.h"
-#include "platform/mem_file.h"
+#include "platform/core/file_paths.h"
+#include "platform/files/mem_file.h"
 
 #include <QFileInfo>
 

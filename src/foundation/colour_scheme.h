@@ -5,7 +5,7 @@
 //
 // Colour numbers in the files and tables are packed R + 256 G + 65536 B.
 
-#include "platform/value.h"
+#include "platform/value/value.h"
 
 #include <QColor>
 #include <QFont>

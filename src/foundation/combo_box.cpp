@@ -1,8 +1,8 @@
 #include "foundation/combo_box.h"
 
 #include "foundation/key_codes.h"
-#include "platform/data_scope.h"
-#include "platform/result_set.h"
+#include "platform/rows/data_scope.h"
+#include "platform/rows/result_set.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>

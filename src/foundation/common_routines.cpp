@@ -1,6 +1,6 @@
 #include "foundation/common_routines.h"
 
-#include "platform/codepage.h"
+#include "platform/core/codepage.h"
 
 #include <array>
 

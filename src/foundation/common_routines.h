@@ -2,7 +2,7 @@
 // Small conversions the module programs and report templates call by name:
 // amounts in words, document numbers, grouped numbers, dates, ageing buckets.
 
-#include "platform/value.h"
+#include "platform/value/value.h"
 
 #include <QString>
 #include <optional>

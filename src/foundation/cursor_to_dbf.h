@@ -1,7 +1,7 @@
 #pragma once
 // A result set turned into a local table file.
 
-#include "platform/data_scope.h"
+#include "platform/rows/data_scope.h"
 
 #include <QString>
 

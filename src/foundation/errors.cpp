@@ -3,10 +3,10 @@
 #include "foundation/nuse.h"
 #include "foundation/record_lock.h"
 #include "foundation/utility.h"
-#include "platform/clock.h"
-#include "platform/local_table.h"
-#include "platform/public_variables.h"
-#include "platform/table_lock.h"
+#include "platform/state/clock.h"
+#include "platform/table/local_table.h"
+#include "platform/state/public_variables.h"
+#include "platform/table/table_lock.h"
 
 #include <QDebug>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "foundation/folder_guard.h"
 
-#include "platform/table_lock.h"
+#include "platform/table/table_lock.h"
 
 #include <QFile>
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "foundation/form_windows.h"
 
 #include "foundation/a_form.h"
-#include "platform/public_variables.h"
+#include "platform/state/public_variables.h"
 
 #include <QEvent>
 #include <QEventLoop>

@@ -5,7 +5,7 @@
 // modal window whose result comes back through the public variable rec_ker.
 
 #include "foundation/class_registry.h"
-#include "platform/value.h"
+#include "platform/value/value.h"
 
 #include <optional>
 

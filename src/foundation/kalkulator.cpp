@@ -3,11 +3,11 @@
 #include "foundation/form_windows.h"
 #include "foundation/key_codes.h"
 #include "foundation/utility.h"
-#include "platform/file_paths.h"
-#include "platform/local_table.h"
-#include "platform/public_variables.h"
-#include "platform/result_set.h"
-#include "platform/result_set_model.h"
+#include "platform/core/file_paths.h"
+#include "platform/table/local_table.h"
+#include "platform/state/public_variables.h"
+#include "platform/rows/result_set.h"
+#include "platform/rows/result_set_model.h"
 
 #include <QCloseEvent>
 #include <QDir>

@@ -14,8 +14,8 @@
 // exclusively is reported, and the calculator works on without a tape.
 
 #include "foundation/control_host.h"
-#include "platform/decimal.h"
-#include "platform/value.h"
+#include "platform/value/decimal.h"
+#include "platform/value/value.h"
 
 #include <QString>
 #include <QWidget>

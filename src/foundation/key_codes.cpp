@@ -1,6 +1,6 @@
 #include "foundation/key_codes.h"
 
-#include "platform/codepage.h"
+#include "platform/core/codepage.h"
 
 #include <QKeyEvent>
 

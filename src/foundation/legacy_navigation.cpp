@@ -3,9 +3,9 @@
 #include "foundation/common_routines.h"
 #include "foundation/nuse.h"
 #include "foundation/utility.h"
-#include "platform/expr_result_set.h"
-#include "platform/file_paths.h"
-#include "platform/local_table.h"
+#include "platform/expr/expr_result_set.h"
+#include "platform/core/file_paths.h"
+#include "platform/table/local_table.h"
 
 #include <QDir>
 

@@ -11,7 +11,7 @@
 // Several routines take the number of a server connection, whose branch does
 // nothing: with a number other than 0 they return false at once.
 
-#include "platform/data_scope.h"
+#include "platform/rows/data_scope.h"
 
 #include <QString>
 

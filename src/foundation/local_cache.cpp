@@ -3,11 +3,11 @@
 #include "db/dialect.h"
 #include "foundation/nuse.h"
 #include "foundation/utility.h"
-#include "platform/clock.h"
-#include "platform/file_paths.h"
-#include "platform/local_table.h"
-#include "platform/public_variables.h"
-#include "platform/table_paths.h"
+#include "platform/state/clock.h"
+#include "platform/core/file_paths.h"
+#include "platform/table/local_table.h"
+#include "platform/state/public_variables.h"
+#include "platform/table/table_paths.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -2,7 +2,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/utility.h"
-#include "platform/local_table.h"
+#include "platform/table/local_table.h"
 
 namespace tav {
 

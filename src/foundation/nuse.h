@@ -4,7 +4,7 @@
 // through nuse, which hands a failed opening to the error handler (errors.h):
 // the user is told in Hungarian and the error is appended to errors.dbf.
 
-#include "platform/data_scope.h"
+#include "platform/rows/data_scope.h"
 
 #include <QString>
 #include <source_location>

@@ -1,7 +1,7 @@
 #include "foundation/procedure_library.h"
 
 #include "foundation/routine_registry.h"
-#include "platform/expr_result_set.h"
+#include "platform/expr/expr_result_set.h"
 
 namespace tav {
 

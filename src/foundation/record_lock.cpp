@@ -1,7 +1,7 @@
 #include "foundation/record_lock.h"
 
 #include "foundation/utility.h"
-#include "platform/table_lock.h"
+#include "platform/table/table_lock.h"
 
 namespace tav {
 

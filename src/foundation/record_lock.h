@@ -3,7 +3,7 @@
 // or program that has the same table open cannot write a row while it is
 // locked here.
 
-#include "platform/data_scope.h"
+#include "platform/rows/data_scope.h"
 
 namespace tav {
 

@@ -2,11 +2,11 @@
 
 #include "foundation/nuse.h"
 #include "foundation/utility.h"
-#include "platform/atomic_file.h"
-#include "platform/codepage.h"
-#include "platform/file_paths.h"
-#include "platform/public_variables.h"
-#include "platform/safe_zip.h"
+#include "platform/core/atomic_file.h"
+#include "platform/core/codepage.h"
+#include "platform/core/file_paths.h"
+#include "platform/state/public_variables.h"
+#include "platform/files/safe_zip.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 // the users' own as the two files of a template in `Common\uriport_`
 // (`uriportnev`, `frx`, `frt`).
 
-#include "platform/data_scope.h"
+#include "platform/rows/data_scope.h"
 
 #include <QString>
 

@@ -5,10 +5,10 @@
 #include "foundation/table_lookups.h"
 #include "foundation/talloz.h"
 #include "foundation/ujkod.h"
-#include "platform/clock.h"
-#include "platform/codepage.h"
-#include "platform/data_scope.h"
-#include "platform/expr_builtins.h"
+#include "platform/state/clock.h"
+#include "platform/core/codepage.h"
+#include "platform/rows/data_scope.h"
+#include "platform/expr/expr_builtins.h"
 
 #include <climits>
 

@@ -9,7 +9,7 @@
 // so ASC() sees the bytes and a file written in 1250 gets them unchanged;
 // cpconvert2 takes its input the same way.
 
-#include "platform/expr_registry.h"
+#include "platform/expr/expr_registry.h"
 
 namespace tav {
 

@@ -3,8 +3,8 @@
 // user's settings (`usetup`), rows keyed by `setupid` with a type letter
 // `setuptip` and the value as text in `ertek`.
 
-#include "platform/data_scope.h"
-#include "platform/value.h"
+#include "platform/rows/data_scope.h"
+#include "platform/value/value.h"
 
 #include <QString>
 

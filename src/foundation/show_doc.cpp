@@ -2,10 +2,10 @@
 
 #include "foundation/call_sql.h"
 #include "foundation/utility.h"
-#include "platform/atomic_file.h"
-#include "platform/file_paths.h"
-#include "platform/process_launcher.h"
-#include "platform/public_variables.h"
+#include "platform/core/atomic_file.h"
+#include "platform/core/file_paths.h"
+#include "platform/os/process_launcher.h"
+#include "platform/state/public_variables.h"
 
 #include <QDir>
 #include <QFile>

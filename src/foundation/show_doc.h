@@ -10,7 +10,7 @@
 // refuses whenever it cannot tell: a failed read, a document without a
 // header row, a group that no longer exists.
 
-#include "platform/data_scope.h"
+#include "platform/rows/data_scope.h"
 
 namespace tav {
 

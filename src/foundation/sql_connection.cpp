@@ -1,7 +1,7 @@
 #include "foundation/sql_connection.h"
 
 #include "foundation/utility.h"
-#include "platform/public_variables.h"
+#include "platform/state/public_variables.h"
 
 #include <QDebug>
 #include <map>

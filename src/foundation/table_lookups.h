@@ -3,9 +3,9 @@
 // open: the gross amount of the current invoice row, the name of an account,
 // the user id of a user code, and whether a set has an index tag.
 
-#include "platform/data_scope.h"
-#include "platform/decimal.h"
-#include "platform/value.h"
+#include "platform/rows/data_scope.h"
+#include "platform/value/decimal.h"
+#include "platform/value/value.h"
 
 #include <QString>
 #include <optional>

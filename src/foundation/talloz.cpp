@@ -1,8 +1,8 @@
 #include "foundation/talloz.h"
 
 #include "foundation/utility.h"
-#include "platform/public_variables.h"
-#include "platform/result_set_model.h"
+#include "platform/state/public_variables.h"
+#include "platform/rows/result_set_model.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -2,7 +2,7 @@
 // The browse window of the older module programs: the current table in an
 // editable grid.
 
-#include "platform/data_scope.h"
+#include "platform/rows/data_scope.h"
 
 namespace tav {
 

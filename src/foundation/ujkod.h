@@ -3,8 +3,8 @@
 // new row, report templates and dictionary expressions call it by name
 // (`ujkód`).
 
-#include "platform/data_scope.h"
-#include "platform/expr_registry.h"
+#include "platform/rows/data_scope.h"
+#include "platform/expr/expr_registry.h"
 
 #include <QString>
 

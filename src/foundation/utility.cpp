@@ -3,13 +3,13 @@
 #include "foundation/nuse.h"
 #include "foundation/record_lock.h"
 
-#include "platform/file_paths.h"
-#include "platform/clock.h"
-#include "platform/ini_file.h"
-#include "platform/mem_file.h"
-#include "platform/process_launcher.h"
-#include "platform/public_variables.h"
-#include "platform/data_scope.h"
+#include "platform/core/file_paths.h"
+#include "platform/state/clock.h"
+#include "platform/files/ini_file.h"
+#include "platform/files/mem_file.h"
+#include "platform/os/process_launcher.h"
+#include "platform/state/public_variables.h"
+#include "platform/rows/data_scope.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,8 +4,8 @@
 // reader, the printer control strings, a pause, the program associated with
 // a file, the Hungarian month names and the activity log.
 
-#include "platform/decimal.h"
-#include "platform/ui_host.h"
+#include "platform/value/decimal.h"
+#include "platform/ui/ui_host.h"
 
 #include <QString>
 

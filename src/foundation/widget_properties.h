@@ -5,7 +5,7 @@
 // Names compare without regard to letter case; colours are colour numbers
 // (R + 256 G + 65536 B), logicals are .T./.F.
 
-#include "platform/value.h"
+#include "platform/value/value.h"
 
 #include <QString>
 #include <optional>

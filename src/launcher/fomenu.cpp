@@ -7,11 +7,11 @@
 #include "foundation/local_cache.h"
 #include "foundation/sql_connection.h"
 #include "launcher/module_launcher.h"
-#include "platform/atomic_file.h"
-#include "platform/data_scope.h"
-#include "platform/file_paths.h"
-#include "platform/local_table.h"
-#include "platform/public_variables.h"
+#include "platform/core/atomic_file.h"
+#include "platform/rows/data_scope.h"
+#include "platform/core/file_paths.h"
+#include "platform/table/local_table.h"
+#include "platform/state/public_variables.h"
 
 #include <QCloseEvent>
 #include <algorithm>

@@ -3,8 +3,8 @@
 #include "foundation/base_controls.h"
 #include "foundation/sql_connection.h"
 #include "foundation/utility.h"
-#include "platform/ini_file.h"
-#include "platform/public_variables.h"
+#include "platform/files/ini_file.h"
+#include "platform/state/public_variables.h"
 
 #include <QButtonGroup>
 #include <QFileInfo>

@@ -9,7 +9,7 @@
 
 #include "foundation/a_form.h"
 #include "foundation/class_registry.h"
-#include "platform/io_result.h"
+#include "platform/core/io_result.h"
 
 class QLineEdit;
 class QPushButton;

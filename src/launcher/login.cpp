@@ -7,10 +7,10 @@
 #include "foundation/sql_connection.h"
 #include "foundation/utility.h"
 #include "launcher/login_streams.h"
-#include "platform/clock.h"
-#include "platform/data_scope.h"
-#include "platform/login_cipher.h"
-#include "platform/public_variables.h"
+#include "platform/state/clock.h"
+#include "platform/rows/data_scope.h"
+#include "platform/crypto/login_cipher.h"
+#include "platform/state/public_variables.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

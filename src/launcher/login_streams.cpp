@@ -4,8 +4,8 @@
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "foundation/utility.h"
-#include "platform/file_paths.h"
-#include "platform/login_cipher.h"
+#include "platform/core/file_paths.h"
+#include "platform/crypto/login_cipher.h"
 
 #include <QDir>
 

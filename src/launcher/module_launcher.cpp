@@ -5,14 +5,14 @@
 #include "foundation/local_cache.h"
 #include "foundation/sql_connection.h"
 #include "foundation/utility.h"
-#include "platform/atomic_file.h"
-#include "platform/codepage.h"
-#include "platform/data_scope.h"
-#include "platform/file_paths.h"
-#include "platform/process_launcher.h"
-#include "platform/public_variables.h"
-#include "platform/safe_zip.h"
-#include "platform/ui_host.h"
+#include "platform/core/atomic_file.h"
+#include "platform/core/codepage.h"
+#include "platform/rows/data_scope.h"
+#include "platform/core/file_paths.h"
+#include "platform/os/process_launcher.h"
+#include "platform/state/public_variables.h"
+#include "platform/files/safe_zip.h"
+#include "platform/ui/ui_host.h"
 
 #include <QDebug>
 #include <QDir>

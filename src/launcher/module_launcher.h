@@ -9,7 +9,7 @@
 // (`<prgname>.exe`, `tav_dn.exe`, `tav_start.exe`); on Linux they are
 // ordinary executables whose run bit is set when they are unpacked.
 
-#include "platform/io_result.h"
+#include "platform/core/io_result.h"
 
 #include <QString>
 #include <optional>

@@ -11,10 +11,10 @@
 #include "foundation/setup.h"
 #include "foundation/sql_connection.h"
 #include "foundation/utility.h"
-#include "platform/data_scope.h"
-#include "platform/file_paths.h"
-#include "platform/mem_file.h"
-#include "platform/public_variables.h"
+#include "platform/rows/data_scope.h"
+#include "platform/core/file_paths.h"
+#include "platform/files/mem_file.h"
+#include "platform/state/public_variables.h"
 
 #include <QApplication>
 #include <QDebug>

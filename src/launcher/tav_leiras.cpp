@@ -6,11 +6,11 @@
 #include "foundation/server_procedures.h"
 #include "foundation/sql_connection.h"
 #include "foundation/utility.h"
-#include "platform/atomic_file.h"
-#include "platform/data_scope.h"
-#include "platform/file_paths.h"
-#include "platform/process_launcher.h"
-#include "platform/public_variables.h"
+#include "platform/core/atomic_file.h"
+#include "platform/rows/data_scope.h"
+#include "platform/core/file_paths.h"
+#include "platform/os/process_launcher.h"
+#include "platform/state/public_variables.h"
 
 #include <QDir>
 #include <QFileInfo>

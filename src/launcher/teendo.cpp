@@ -3,10 +3,10 @@
 #include "db/markers.h"
 #include "foundation/call_sql.h"
 #include "foundation/utility.h"
-#include "platform/clock.h"
-#include "platform/data_scope.h"
-#include "platform/local_table.h"
-#include "platform/public_variables.h"
+#include "platform/state/clock.h"
+#include "platform/rows/data_scope.h"
+#include "platform/table/local_table.h"
+#include "platform/state/public_variables.h"
 
 #include <functional>
 

@@ -15,7 +15,7 @@
 
 #include "foundation/a_form.h"
 #include "foundation/class_registry.h"
-#include "platform/field.h"
+#include "platform/value/field.h"
 
 #include <QString>
 

@@ -5,11 +5,11 @@
 #include "foundation/sql_connection.h"
 #include "foundation/utility.h"
 #include "launcher/teendo.h"
-#include "platform/clock.h"
-#include "platform/data_scope.h"
-#include "platform/local_table.h"
-#include "platform/process_launcher.h"
-#include "platform/public_variables.h"
+#include "platform/state/clock.h"
+#include "platform/rows/data_scope.h"
+#include "platform/table/local_table.h"
+#include "platform/os/process_launcher.h"
+#include "platform/state/public_variables.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

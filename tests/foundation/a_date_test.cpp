@@ -1,7 +1,7 @@
 #include "form_fixture.h"
 #include "foundation/a_date.h"
 #include "foundation/a_form.h"
-#include "platform/clock.h"
+#include "platform/state/clock.h"
 
 #include <QCalendarWidget>
 #include <QFocusEvent>

@@ -2,9 +2,9 @@
 #include "foundation/a_form.h"
 #include "foundation/base_controls.h"
 #include "form_fixture.h"
-#include "platform/data_scope.h"
-#include "platform/local_table.h"
-#include "platform/mem_file.h"
+#include "platform/rows/data_scope.h"
+#include "platform/table/local_table.h"
+#include "platform/files/mem_file.h"
 
 #include <QFile>
 

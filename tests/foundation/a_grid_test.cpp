@@ -2,7 +2,7 @@
 #include "form_fixture.h"
 #include "foundation/a_form.h"
 #include "foundation/a_grid.h"
-#include "platform/result_set_model.h"
+#include "platform/rows/result_set_model.h"
 
 #include <QHeaderView>
 #include <QImage>

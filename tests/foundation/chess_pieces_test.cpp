@@ -2,7 +2,7 @@
 #include "form_fixture.h"
 #include "foundation/a_form.h"
 #include "foundation/chess_pieces.h"
-#include "platform/result_set.h"
+#include "platform/rows/result_set.h"
 
 namespace tav {
 namespace {

@@ -2,8 +2,8 @@
 #include "form_fixture.h"
 #include "foundation/a_form.h"
 #include "foundation/combo_box.h"
-#include "platform/data_scope.h"
-#include "platform/result_set.h"
+#include "platform/rows/data_scope.h"
+#include "platform/rows/result_set.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "foundation/call_sql.h"
 #include "foundation/cursor_to_dbf.h"
 
-#include "platform/local_table.h"
+#include "platform/table/local_table.h"
 #include "sql_fixture.h"
 
 using namespace tav;

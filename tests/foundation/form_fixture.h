@@ -4,8 +4,8 @@
 // and answering the next popup menu.
 
 #include "../platform/qt_app.h"
-#include "platform/public_variables.h"
-#include "platform/scripted_ui_host.h"
+#include "platform/state/public_variables.h"
+#include "platform/ui/scripted_ui_host.h"
 
 #include <QApplication>
 #include <QDir>

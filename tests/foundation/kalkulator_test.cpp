@@ -2,8 +2,8 @@
 #include "form_fixture.h"
 #include "foundation/key_codes.h"
 #include "foundation/kalkulator.h"
-#include "platform/local_table.h"
-#include "platform/result_set.h"
+#include "platform/table/local_table.h"
+#include "platform/rows/result_set.h"
 
 #include <QDir>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 #include "foundation/legacy_navigation.h"
 
 #include "foundation/routine_registry.h"
-#include "platform/expr_expression.h"
-#include "platform/local_table.h"
+#include "platform/expr/expr_expression.h"
+#include "platform/table/local_table.h"
 #include "working_folder_test.h"
 
 using namespace tav;

@@ -1,10 +1,10 @@
 #include "foundation/local_cache.h"
 
-#include "db/demo_folder.h"
-#include "platform/file_paths.h"
-#include "platform/local_table.h"
-#include "platform/public_variables.h"
-#include "platform/table_lock.h"
+#include "demo/demo_folder.h"
+#include "platform/core/file_paths.h"
+#include "platform/table/local_table.h"
+#include "platform/state/public_variables.h"
+#include "platform/table/table_lock.h"
 #include "sql_fixture.h"
 #include "table_files.h"
 #include "platform/test_files.h"
@@ -100,7 +100,7 @@ protected:
     void SetUp() override
     {
         SqlFixture::SetUp();
-        database_.sqlite(QStringLiteral("begin;") + db::demoSchemaSql() + db::demoDataSql() +
+        database_.sqlite(QStringLiteral("begin;") + demo::demoSchemaSql() + demo::demoDataSql() +
                          QStringLiteral("insert into mlt (strunev, field_name, field_type, validpar) values"
                                         " ('CEG', 'cegnev', 'C', '%1');"
                                         "commit;")

@@ -3,10 +3,10 @@
 #include "foundation/record_lock.h"
 #include "foundation/ujkod.h"
 
-#include "platform/clock.h"
-#include "platform/expr_expression.h"
-#include "platform/public_variables.h"
-#include "platform/table_lock.h"
+#include "platform/state/clock.h"
+#include "platform/expr/expr_expression.h"
+#include "platform/state/public_variables.h"
+#include "platform/table/table_lock.h"
 #include "table_files.h"
 
 #include <functional>

@@ -3,7 +3,7 @@
 #include "../platform/qt_app.h"
 #include "foundation/a_form.h"
 #include "foundation/class_registry.h"
-#include "platform/scripted_ui_host.h"
+#include "platform/ui/scripted_ui_host.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>

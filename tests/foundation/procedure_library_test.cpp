@@ -1,6 +1,6 @@
 #include "foundation/procedure_library.h"
 
-#include "platform/expr_expression.h"
+#include "platform/expr/expr_expression.h"
 
 #include <gtest/gtest.h>
 

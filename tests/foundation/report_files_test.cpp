@@ -1,8 +1,8 @@
 #include "foundation/report_files.h"
 
-#include "db/demo_folder.h"
+#include "demo/demo_folder.h"
 #include "foundation/local_cache.h"
-#include "platform/safe_zip.h"
+#include "platform/files/safe_zip.h"
 #include "sql_fixture.h"
 
 using namespace tav;
@@ -46,8 +46,8 @@ protected:
     void SetUp() override
     {
         SqlFixture::SetUp();
-        database_.sqlite(db::demoSchemaSql());
-        database_.sqlite(db::demoDataSql());
+        database_.sqlite(demo::demoSchemaSql());
+        database_.sqlite(demo::demoDataSql());
     }
     void builtin(const char *name, const QByteArray &archive)
     {

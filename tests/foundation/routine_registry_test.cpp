@@ -1,6 +1,6 @@
 #include "foundation/routine_registry.h"
 
-#include "platform/clock.h"
+#include "platform/state/clock.h"
 #include "platform/expr_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "foundation/setup.h"
 
-#include "platform/local_table.h"
-#include "platform/scripted_ui_host.h"
+#include "platform/table/local_table.h"
+#include "platform/ui/scripted_ui_host.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "foundation/show_doc.h"
 
-#include "db/demo_folder.h"
-#include "platform/file_paths.h"
+#include "demo/demo_folder.h"
+#include "platform/core/file_paths.h"
 #include "sql_fixture.h"
 
 #include <QDir>
@@ -37,7 +37,7 @@ protected:
     void SetUp() override
     {
         SqlFixture::SetUp();
-        database_.sqlite(db::demoSchemaSql());
+        database_.sqlite(demo::demoSchemaSql());
         database_.sqlite(QStringLiteral(
             "insert into DOCSECGR (docsecid, docsecnev, docsectip) values (1, 'Titkos', 'E'), (2, 'Nyílt', 'A');"
             "insert into DOCSECSR (docsecid, userid, letiltva) values (1, 2, 'N'), (1, 3, 'I');"

@@ -5,9 +5,9 @@
 
 #include "db/test_database.h"
 #include "foundation/sql_connection.h"
-#include "platform/data_scope.h"
-#include "platform/public_variables.h"
-#include "platform/scripted_ui_host.h"
+#include "platform/rows/data_scope.h"
+#include "platform/state/public_variables.h"
+#include "platform/ui/scripted_ui_host.h"
 
 #include <QDir>
 #include <QFile>

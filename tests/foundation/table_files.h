@@ -3,10 +3,10 @@
 // of its own as the current folder, tables written there, and a second
 // process that holds a lock on one of them.
 
-#include "platform/data_scope.h"
-#include "platform/key_expression.h"
-#include "platform/local_table.h"
-#include "platform/scripted_ui_host.h"
+#include "platform/rows/data_scope.h"
+#include "platform/rows/key_expression.h"
+#include "platform/table/local_table.h"
+#include "platform/ui/scripted_ui_host.h"
 #include "../platform/locking_process.h"
 
 #include <QDir>

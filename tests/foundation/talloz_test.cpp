@@ -1,7 +1,7 @@
 #include "foundation/talloz.h"
 
 #include "../platform/qt_app.h"
-#include "platform/public_variables.h"
+#include "platform/state/public_variables.h"
 #include "working_folder_test.h"
 
 #include <QDialog>

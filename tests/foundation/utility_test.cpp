@@ -1,11 +1,11 @@
 #include "foundation/utility.h"
 
-#include "platform/clock.h"
-#include "platform/local_table.h"
-#include "platform/mem_file.h"
-#include "platform/result_set.h"
-#include "platform/public_variables.h"
-#include "platform/scripted_ui_host.h"
+#include "platform/state/clock.h"
+#include "platform/table/local_table.h"
+#include "platform/files/mem_file.h"
+#include "platform/rows/result_set.h"
+#include "platform/state/public_variables.h"
+#include "platform/ui/scripted_ui_host.h"
 
 #include <QDir>
 #include <QFile>

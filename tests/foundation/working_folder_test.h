@@ -2,8 +2,8 @@
 // A test that runs in a working folder of its own (the current folder while
 // it runs), with a data scope and a scripted UI host.
 
-#include "platform/data_scope.h"
-#include "platform/scripted_ui_host.h"
+#include "platform/rows/data_scope.h"
+#include "platform/ui/scripted_ui_host.h"
 
 #include <QDir>
 #include <QTemporaryDir>

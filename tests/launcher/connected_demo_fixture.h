@@ -4,11 +4,11 @@
 // values a connection for an action reads, the clock frozen at the moment the
 // test began, and a connection open as after the login.
 
-#include "db/demo_folder.h"
+#include "demo/demo_folder.h"
 #include "foundation/sql_connection.h"
 #include "launcher_fixture.h"
-#include "platform/clock.h"
-#include "platform/public_variables.h"
+#include "platform/state/clock.h"
+#include "platform/state/public_variables.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +23,7 @@ protected:
         LauncherFixture::SetUp();
         qputenv("ODBCINI", QFile::encodeName(QDir(folder_).filePath(QStringLiteral("odbc.ini"))));
         PublicVariables &pv = publicVariables();
-        pv.connection_name = QLatin1String(db::kDemoDataSource);
+        pv.connection_name = QLatin1String(demo::kDemoDataSource);
         pv.servertrusted = QStringLiteral("YES");
         pv.useridm = 1;
         clock_ = std::make_unique<TestClock>(QDateTime::currentDateTime());

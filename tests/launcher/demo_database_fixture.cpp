@@ -1,8 +1,8 @@
 #include "demo_database_fixture.h"
 
-#include "db/demo_folder.h"
+#include "demo/demo_folder.h"
 #include "foundation/sql_connection.h"
-#include "platform/public_variables.h"
+#include "platform/state/public_variables.h"
 #include "platform/qt_app.h"
 
 #include <QDir>
@@ -24,9 +24,9 @@ void DemoDatabaseTest::SetUp()
     ASSERT_TRUE(desktop_.isValid());
     for (const char *variable : kDesktopVariables)
         qputenv(variable, QFile::encodeName(desktop_.filePath(QString::fromLatin1(variable))));
-    database_.sqlite(db::demoSchemaSql());
-    database_.sqlite(db::demoDataSql());
-    const IoStatus module = db::addDemoModule(database_.file(), QStringLiteral(TAV_DEMO_MODULE));
+    database_.sqlite(demo::demoSchemaSql());
+    database_.sqlite(demo::demoDataSql());
+    const IoStatus module = demo::addDemoModule(database_.file(), QStringLiteral(TAV_DEMO_MODULE));
     ASSERT_TRUE(module.ok()) << module.error().toStdString();
     previousFolder_ = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(work_.path()));

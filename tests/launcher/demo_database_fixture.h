@@ -6,7 +6,7 @@
 // scripted UI host.
 
 #include "db/test_database.h"
-#include "platform/scripted_ui_host.h"
+#include "platform/ui/scripted_ui_host.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -3,10 +3,10 @@
 #include "demo_database_fixture.h"
 #include "foundation/sql_connection.h"
 #include "launcher/module_launcher.h"
-#include "platform/file_paths.h"
-#include "platform/public_variables.h"
+#include "platform/core/file_paths.h"
+#include "platform/state/public_variables.h"
 #include "platform/qt_app.h"
-#include "platform/safe_zip.h"
+#include "platform/files/safe_zip.h"
 
 #include <QDir>
 #include <QFile>

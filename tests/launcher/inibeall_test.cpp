@@ -4,7 +4,7 @@
 #include "foundation/utility.h"
 #include "launcher/run_start.h"
 #include "launcher_fixture.h"
-#include "platform/public_variables.h"
+#include "platform/state/public_variables.h"
 
 #include <QDir>
 #include <QFile>

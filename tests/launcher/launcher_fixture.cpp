@@ -1,10 +1,10 @@
 #include "launcher_fixture.h"
 
-#include "db/demo_folder.h"
+#include "demo/demo_folder.h"
 #include "foundation/a_form.h"
 #include "foundation/class_registry.h"
 #include "foundation/sql_connection.h"
-#include "platform/public_variables.h"
+#include "platform/state/public_variables.h"
 #include "platform/qt_app.h"
 
 #include <QDir>
@@ -26,7 +26,7 @@ public:
         standIns().opened.append({name_, arguments});
         if (name_ == u"login") {
             PublicVariables &pv = publicVariables();
-            if (standIns().loginUser != 0 && openServerConnection(QLatin1String(db::kDemoDataSource)).ok())
+            if (standIns().loginUser != 0 && openServerConnection(QLatin1String(demo::kDemoDataSource)).ok())
                 pv.useridm = standIns().loginUser;
         } else if (name_ == u"teendo") {
             publicVariables().rec_ker = Value::number(standIns().toDoRows);
@@ -90,7 +90,7 @@ void LauncherFixture::SetUp()
     standIns() = StandIns();
     folder_ = demoFolder();
     QDir(folder_).removeRecursively();
-    const IoStatus made = db::makeDemoFolder(folder_);
+    const IoStatus made = demo::makeDemoFolder(folder_);
     ASSERT_TRUE(made.ok()) << made.error().toStdString();
     previousFolder_ = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(folder_));
@@ -113,7 +113,7 @@ void LauncherFixture::writeIni(const QByteArray &text) const
 void LauncherFixture::sqlite(const QString &sql) const
 {
     sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open(QDir(folder_).filePath(QLatin1String(db::kDemoDatabaseFile)).toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(QDir(folder_).filePath(QLatin1String(demo::kDemoDatabaseFile)).toUtf8().constData(), &db), SQLITE_OK);
     char *error = nullptr;
     const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
     const std::string message = error ? error : "";
@@ -125,7 +125,7 @@ void LauncherFixture::sqlite(const QString &sql) const
 QString LauncherFixture::sqliteValue(const QString &sql) const
 {
     sqlite3 *db = nullptr;
-    sqlite3_open(QDir(folder_).filePath(QLatin1String(db::kDemoDatabaseFile)).toUtf8().constData(), &db);
+    sqlite3_open(QDir(folder_).filePath(QLatin1String(demo::kDemoDatabaseFile)).toUtf8().constData(), &db);
     sqlite3_stmt *statement = nullptr;
     QString value;
     if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr) == SQLITE_OK

@@ -5,7 +5,7 @@
 // host; and stand-ins for the forms that start-up opens by class name, which
 // note how they were opened.
 
-#include "platform/scripted_ui_host.h"
+#include "platform/ui/scripted_ui_host.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "launcher/login_streams.h"
 
 #include "demo_database_fixture.h"
-#include "platform/login_cipher.h"
+#include "platform/crypto/login_cipher.h"
 
 using namespace tav;
 

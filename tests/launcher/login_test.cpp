@@ -4,8 +4,8 @@
 #include "foundation/class_registry.h"
 #include "foundation/sql_connection.h"
 #include "launcher/login_streams.h"
-#include "platform/clock.h"
-#include "platform/public_variables.h"
+#include "platform/state/clock.h"
+#include "platform/state/public_variables.h"
 #include "platform/qt_app.h"
 
 #include <QCheckBox>

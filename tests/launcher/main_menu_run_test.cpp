@@ -1,17 +1,17 @@
 // The road of a new user: the demo working folder, the start-up, the login
 // as the demo administrator and the main menu, grabbed as a screenshot.
 
-#include "db/demo_folder.h"
+#include "demo/demo_folder.h"
 #include "foundation/a_form.h"
 #include "foundation/main_window.h"
 #include "launcher/fomenu.h"
 #include "launcher/launcher_forms.h"
 #include "launcher/login.h"
 #include "launcher/run_start.h"
-#include "platform/ini_file.h"
-#include "platform/public_variables.h"
+#include "platform/files/ini_file.h"
+#include "platform/state/public_variables.h"
 #include "platform/qt_app.h"
-#include "platform/scripted_ui_host.h"
+#include "platform/ui/scripted_ui_host.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,7 +30,7 @@ TEST(MainMenuRun, TheDemoAdministratorLogsInAndReachesTheMainMenu)
     test::qtApp();
     QTemporaryDir root;
     const QString folder = root.filePath(QStringLiteral("demo-run"));
-    const IoStatus made = db::makeDemoFolder(folder, QStringLiteral(TAV_DEMO_MODULE));
+    const IoStatus made = demo::makeDemoFolder(folder, QStringLiteral(TAV_DEMO_MODULE));
     ASSERT_TRUE(made.ok()) << made.error().toStdString();
     // The start without the splash.
     const QString startup = QDir(folder).filePath(QStringLiteral("tav3.ini"));

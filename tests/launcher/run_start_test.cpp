@@ -3,8 +3,8 @@
 #include "foundation/folder_guard.h"
 #include "foundation/main_window.h"
 #include "launcher_fixture.h"
-#include "platform/mem_file.h"
-#include "platform/public_variables.h"
+#include "platform/files/mem_file.h"
+#include "platform/state/public_variables.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "launcher/tav_leiras.h"
 
 #include "connected_demo_fixture.h"
-#include "platform/file_paths.h"
+#include "platform/core/file_paths.h"
 
 #include <QFile>
 #include <QTableWidget>

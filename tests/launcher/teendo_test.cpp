@@ -1,8 +1,8 @@
 #include "launcher/teendo.h"
 
 #include "connected_demo_fixture.h"
-#include "platform/data_scope.h"
-#include "platform/local_table.h"
+#include "platform/rows/data_scope.h"
+#include "platform/table/local_table.h"
 
 #include <QFile>
 

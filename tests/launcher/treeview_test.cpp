@@ -2,8 +2,8 @@
 
 #include "connected_demo_fixture.h"
 #include "launcher/teendo.h"
-#include "platform/data_scope.h"
-#include "platform/local_table.h"
+#include "platform/rows/data_scope.h"
+#include "platform/table/local_table.h"
 
 #include <QSignalSpy>
 #include <QTimer>

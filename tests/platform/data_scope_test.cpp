@@ -1,4 +1,4 @@
-#include "platform/data_scope.h"
+#include "platform/rows/data_scope.h"
 
 #include "result_set_fixture.h"
 

@@ -2,9 +2,9 @@
 // back, the layout fixed by the format, and damaged input refused with a
 // reason instead of read past its end.
 
-#include "platform/cdx_reader.h"
-#include "platform/dbf_format.h"
-#include "platform/table_tags.h"
+#include "platform/table/cdx_reader.h"
+#include "platform/table/dbf_format.h"
+#include "platform/table/table_tags.h"
 
 #include "cdx_builder.h"
 #include "table_fixture.h"

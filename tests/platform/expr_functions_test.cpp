@@ -2,8 +2,8 @@
 
 #include "expr_test_support.h"
 
-#include "platform/clock.h"
-#include "platform/expr_format.h"
+#include "platform/state/clock.h"
+#include "platform/expr/expr_format.h"
 
 namespace tav {
 namespace {

@@ -3,9 +3,9 @@
 
 #include "expr_test_support.h"
 
-#include "platform/data_scope.h"
-#include "platform/expr_result_set.h"
-#include "platform/key_expression.h"
+#include "platform/rows/data_scope.h"
+#include "platform/expr/expr_result_set.h"
+#include "platform/rows/key_expression.h"
 
 namespace tav {
 namespace {

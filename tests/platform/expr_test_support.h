@@ -2,7 +2,7 @@
 // Small fixtures for the expression tests: a row of named values and a
 // one-call evaluation.
 
-#include "platform/expr_expression.h"
+#include "platform/expr/expr_expression.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/file_paths.h"
+#include "platform/core/file_paths.h"
 
 #include <QDir>
 #include <QFile>

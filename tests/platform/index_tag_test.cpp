@@ -1,5 +1,5 @@
-#include "platform/index_tag.h"
-#include "platform/result_set.h"
+#include "platform/rows/index_tag.h"
+#include "platform/rows/result_set.h"
 
 #include "result_set_fixture.h"
 

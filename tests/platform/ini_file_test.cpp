@@ -1,6 +1,6 @@
-#include "platform/ini_file.h"
+#include "platform/files/ini_file.h"
 
-#include "platform/codepage.h"
+#include "platform/core/codepage.h"
 
 #include "test_files.h"
 

@@ -2,11 +2,11 @@
 // outside reader; opening errors by number; tags from the index files; pack,
 // zap and the files that travel with a table.
 
-#include "platform/key_expression.h"
-#include "platform/local_table.h"
-#include "platform/result_set.h"
-#include "platform/row_view.h"
-#include "platform/table_tags.h"
+#include "platform/rows/key_expression.h"
+#include "platform/table/local_table.h"
+#include "platform/rows/result_set.h"
+#include "platform/rows/row_view.h"
+#include "platform/table/table_tags.h"
 
 #include "cdx_builder.h"
 #include "table_fixture.h"

@@ -3,7 +3,7 @@
 // record, see platform/table_lock.h) until release() or its end. A real child
 // process, so the locks are those of another program, not of this one.
 
-#include "platform/table_lock.h"
+#include "platform/table/table_lock.h"
 
 #include <QFile>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "platform/login_cipher.h"
+#include "platform/crypto/login_cipher.h"
 
 #include <QRegularExpression>
 

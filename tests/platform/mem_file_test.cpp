@@ -1,4 +1,4 @@
-#include "platform/mem_file.h"
+#include "platform/files/mem_file.h"
 
 #include "test_files.h"
 

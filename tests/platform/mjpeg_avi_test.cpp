@@ -1,6 +1,6 @@
-#include "platform/mjpeg_avi.h"
+#include "platform/media/mjpeg_avi.h"
 
-#include "platform/byte_order.h"
+#include "platform/core/byte_order.h"
 #include "qt_app.h"
 
 #include <QBuffer>

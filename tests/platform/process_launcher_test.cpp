@@ -1,4 +1,4 @@
-#include "platform/process_launcher.h"
+#include "platform/os/process_launcher.h"
 
 #include <QDir>
 #include <QElapsedTimer>

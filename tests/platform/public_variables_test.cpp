@@ -1,4 +1,4 @@
-#include "platform/public_variables.h"
+#include "platform/state/public_variables.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Small builders for result-set tests.
 
-#include "platform/result_set.h"
+#include "platform/rows/result_set.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "platform/result_set_model.h"
+#include "platform/rows/result_set_model.h"
 
 #include "result_set_fixture.h"
 

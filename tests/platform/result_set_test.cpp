@@ -1,4 +1,4 @@
-#include "platform/result_set.h"
+#include "platform/rows/result_set.h"
 
 #include "result_set_fixture.h"
 

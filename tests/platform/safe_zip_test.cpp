@@ -1,6 +1,6 @@
-#include "platform/safe_zip.h"
+#include "platform/files/safe_zip.h"
 
-#include "platform/file_paths.h"
+#include "platform/core/file_paths.h"
 
 #include "test_files.h"
 

@@ -1,8 +1,8 @@
 // Record and table locks between processes and between two opens in one
 // process, with the retry count.
 
-#include "platform/local_table.h"
-#include "platform/table_lock.h"
+#include "platform/table/local_table.h"
+#include "platform/table/table_lock.h"
 #include "locking_process.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "platform/qt_ui_host.h"
-#include "platform/scripted_ui_host.h"
-#include "platform/ui_host.h"
+#include "platform/ui/qt_ui_host.h"
+#include "platform/ui/scripted_ui_host.h"
+#include "platform/ui/ui_host.h"
 #include "qt_app.h"
 
 #include <QAbstractButton>

@@ -5,7 +5,7 @@
 #include "foundation/a_form.h"
 #include "foundation/class_registry.h"
 #include "launcher/run_start.h"
-#include "platform/scripted_ui_host.h"
+#include "platform/ui/scripted_ui_host.h"
 
 #include <QApplication>
 #include <QMetaObject>

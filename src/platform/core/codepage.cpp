@@ -1,0 +1,118 @@
+#include "platform/core/codepage.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <iconv.h>
+
+namespace tav {
+namespace {
+
+// Both directions of a single-byte page, built once from the C library's
+// iconv so the mapping is the reference one, then used without iconv calls.
+struct PageTable {
+    std::array<char16_t, 256> toUnicode{};
+    std::array<std::uint8_t, 65536> fromUnicode{};  // 0 = no byte, except for U+0000
+};
+
+PageTable buildTable(const char *iconvName)
+{
+    PageTable t;
+    for (int b = 0; b < 256; ++b)
+        t.toUnicode[b] = char16_t(b < 0x80 ? b : 0xFFFD);
+    iconv_t cd = iconv_open("UTF-16LE", iconvName);
+    if (cd != iconv_t(-1)) {
+        for (int b = 0x80; b < 256; ++b) {
+            char in = char(b);
+            char out[4];
+            char *inp = &in;
+            char *outp = out;
+            size_t inLeft = 1, outLeft = sizeof out;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(cd, &inp, &inLeft, &outp, &outLeft) != size_t(-1) && outLeft == 2)
+                t.toUnicode[b] = char16_t(std::uint8_t(out[0]) | std::uint8_t(out[1]) << 8);
+            else
+                t.toUnicode[b] = char16_t(b);  // undefined in the page: Windows' C1 control
+        }
+        iconv_close(cd);
+    }
+    for (int b = 255; b > 0; --b)
+        if (t.toUnicode[b] != 0xFFFD)
+            t.fromUnicode[t.toUnicode[b]] = std::uint8_t(b);
+    return t;
+}
+
+const PageTable &table(CodePage page)
+{
+    static const PageTable cp1250 = buildTable("CP1250");
+    static const PageTable cp852 = buildTable("CP852");
+    static const PageTable cp437 = buildTable("CP437");
+    switch (page) {
+    case CodePage::Cp852: return cp852;
+    case CodePage::Cp437: return cp437;
+    case CodePage::Cp1250: break;
+    }
+    return cp1250;
+}
+
+bool hasByte(const PageTable &t, char16_t c) { return c == 0 || t.fromUnicode[c] != 0; }
+
+// The byte for a character the page lacks: its base letter, or '?'.
+char substitute(const PageTable &t, QStringView character)
+{
+    const QString decomposed = character.toString().normalized(QString::NormalizationForm_D);
+    if (decomposed.size() > 1 && !decomposed[0].isSurrogate() && hasByte(t, decomposed[0].unicode()))
+        return char(t.fromUnicode[decomposed[0].unicode()]);
+    return '?';
+}
+
+}  // namespace
+
+QString fromCodePage(QByteArrayView bytes, CodePage page)
+{
+    const PageTable &t = table(page);
+    QString out(bytes.size(), Qt::Uninitialized);
+    char16_t *dst = reinterpret_cast<char16_t *>(out.data());
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        dst[i] = t.toUnicode[std::uint8_t(bytes[i])];
+    return out;
+}
+
+QByteArray toCodePage(QStringView text, CodePage page, qsizetype *replaced)
+{
+    const PageTable &t = table(page);
+    QByteArray out;
+    out.reserve(text.size());
+    qsizetype lost = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (hasByte(t, c)) {
+            out.append(char(t.fromUnicode[c]));
+            continue;
+        }
+        // A pair of surrogates is one character.
+        const qsizetype len = (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
+        out.append(substitute(t, text.mid(i, len)));
+        i += len - 1;
+        ++lost;
+    }
+    if (replaced)
+        *replaced = lost;
+    return out;
+}
+
+bool fitsCodePage(QStringView text, CodePage page)
+{
+    const PageTable &t = table(page);
+    for (QChar c : text)
+        if (!hasByte(t, c.unicode()))
+            return false;
+    return true;
+}
+
+QByteArray convertCodePage(QByteArrayView bytes, CodePage from, CodePage to, qsizetype *replaced)
+{
+    return toCodePage(fromCodePage(bytes, from), to, replaced);
+}
+
+}  // namespace tav

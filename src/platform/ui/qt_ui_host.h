@@ -1,0 +1,41 @@
+#pragma once
+// The UI host on Qt Widgets: QMessageBox with the Windows icons and buttons
+// (captions in Hungarian), a frameless passing notice in the top right corner
+// of the active window, a wait window and QFileDialog.
+
+#include "platform/ui/ui_host.h"
+
+#include <memory>
+
+class QWidget;
+
+namespace tav {
+
+class QtUiHost : public UiHost {
+public:
+    QtUiHost();
+    ~QtUiHost() override;
+    QtUiHost(const QtUiHost &) = delete;
+    QtUiHost &operator=(const QtUiHost &) = delete;
+
+    // Without a QApplication nothing can be shown: messageBox() then writes
+    // the text to the log and returns the default button's answer, the
+    // dialogs return '' and notices and wait windows are dropped.
+    int messageBox(const QString &text, int style, const QString &title) override;
+    void notice(const QString &text, double timeoutSeconds, NoticeMode mode) override;
+    void clearNotice() override;
+    void showWait(const QString &text) override;
+    void clearWait() override;
+    QString openFileName(const FileDialogRequest &request) override;
+    QString saveFileName(const FileDialogRequest &request) override;
+
+    // The notice and the wait window while they are shown, else nullptr.
+    QWidget *noticeWidget() const;
+    QWidget *waitWidget() const;
+
+private:
+    class Private;
+    std::unique_ptr<Private> d;
+};
+
+}  // namespace tav

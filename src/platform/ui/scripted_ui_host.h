@@ -1,0 +1,68 @@
+#pragma once
+// A UI host for tests: it records every call and gives the answers the test
+// queued, without showing anything.
+
+#include "platform/ui/ui_host.h"
+
+#include <QList>
+#include <QQueue>
+#include <QString>
+
+namespace tav {
+
+class ScriptedUiHost : public UiHost {
+public:
+    enum class Kind { MessageBox, Notice, ClearNotice, ShowWait, ClearWait, OpenFile, SaveFile };
+
+    // One call as the host received it; fields that do not belong to the
+    // kind stay empty.
+    struct Call {
+        explicit Call(Kind k) : kind(k) {}
+        Kind kind;
+        QString text;               // message, notice or wait text
+        int style = 0;              // message box
+        QString title;              // message box
+        double timeoutSeconds = 0;  // notice
+        NoticeMode mode = NoticeMode::Wait;
+        FileDialogRequest file;     // file dialogs
+        int answer = 0;             // what the message box returned
+        QString path;               // what the file dialog returned
+    };
+
+    // A message box takes the oldest queued answer; with none queued it takes
+    // the answer of the box's default button (what Enter would press: 1 for
+    // an OK box, 6 for a question of style 36, 7 for 36 + 256).
+    void queueAnswer(int answer) { answers_.enqueue(answer); }
+    // A file dialog takes the oldest queued path; with none queued it is
+    // cancelled ('').
+    void queuePath(const QString &path) { paths_.enqueue(path); }
+
+    const QList<Call> &calls() const { return calls_; }
+    // Only the calls of one kind, in order.
+    QList<Call> calls(Kind kind) const;
+    // The texts of the message boxes shown, in order.
+    QStringList messages() const;
+    qsizetype unusedAnswers() const { return answers_.size(); }
+    qsizetype unusedPaths() const { return paths_.size(); }
+    // The text of the open wait window; empty when none is open.
+    const QString &waitText() const { return waitText_; }
+    void clear();
+
+    int messageBox(const QString &text, int style, const QString &title) override;
+    void notice(const QString &text, double timeoutSeconds, NoticeMode mode) override;
+    void clearNotice() override;
+    void showWait(const QString &text) override;
+    void clearWait() override;
+    QString openFileName(const FileDialogRequest &request) override;
+    QString saveFileName(const FileDialogRequest &request) override;
+
+private:
+    QString fileDialog(Kind kind, const FileDialogRequest &request);
+
+    QList<Call> calls_;
+    QQueue<int> answers_;
+    QQueue<QString> paths_;
+    QString waitText_;
+};
+
+}  // namespace tav
