@@ -42,9 +42,94 @@ a_grid::a_grid(QWidget *parent) : a_control(parent)
 void a_grid::setResultSet(std::shared_ptr<ResultSet> set)
 {
     auto *model = new ResultSetModel(std::move(set), this);
-    setModel(model);
+    auto *columns = new grid_column_model(model, this);
+    const bool readOnly = isReadOnly();
+    columns->setReadOnly(readOnly);
+    setModel(columns);
+    delete columns_;
     delete model_;
     model_ = model;
+    columns_ = columns;
+    showCurrentRecord();
+}
+
+ResultSet *a_grid::resultSet() const
+{
+    return model_ ? model_->resultSet().get() : nullptr;
+}
+
+void a_grid::setColumns(std::vector<grid_column> columns)
+{
+    if (!columns_)
+        return;
+    columns_->setColumns(columns);
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        if (columns[c].width > 0)
+            setColumnWidth(int(c), columns[c].width);
+    showCurrentRecord();
+}
+
+void a_grid::setReadOnly(bool readOnly)
+{
+    setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                             : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                   QAbstractItemView::AnyKeyPressed);
+    if (columns_)
+        columns_->setReadOnly(readOnly);
+}
+
+bool a_grid::isReadOnly() const
+{
+    return editTriggers() == QAbstractItemView::NoEditTriggers;
+}
+
+int a_grid::currentRecno() const
+{
+    return model_ && currentIndex().isValid() ? model_->recnoAt(currentIndex().row()) : 0;
+}
+
+void a_grid::showCurrentRecord()
+{
+    followPointer(std::max(currentIndex().column(), 0));
+}
+
+void a_grid::refresh()
+{
+    if (!model_)
+        return;
+    const int column = std::max(currentIndex().column(), 0);
+    model_->refresh();
+    followPointer(column);
+}
+
+void a_grid::followPointer(int column)
+{
+    ResultSet *set = resultSet();
+    if (!set)
+        return;
+    const int row = set->eof() || set->bof() ? -1 : model_->rowOfRecno(set->recno());
+    following_ = true;
+    if (row < 0)
+        selectionModel()->clearCurrentIndex();
+    else
+        setCurrentIndex(columns_->index(row, std::min(column, columns_->columnCount() - 1)));
+    following_ = false;
+}
+
+void a_grid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    const int recno = current.isValid() ? model_->recnoAt(current.row()) : 0;
+    ResultSet *set = resultSet();
+    if (!recno || !set)
+        return;
+    // Following the pointer moves no pointer; a move by the user does.
+    if (!following_ && (set->recno() != recno || set->eof() || set->bof()))
+        set->go(recno);
+    if (recno != shownRecno_) {
+        shownRecno_ = recno;
+        emit rowChanged(recno);
+    }
 }
 
 std::pair<QColor, QColor> a_grid::rowColours(int row) const

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace tav;
 using namespace tav::testing;
 
@@ -134,18 +136,80 @@ TEST(IndexTagSeek, ExactPrefixAndNear)
         {"descending past the end", true, chr("a"), SeekMatch::Exact, true, false, 0},
     };
     for (const Case &c : cases) {
-        auto set = namesSet({"alma", "almás", "barack", "cukor", "csak", "körte"});
-        set->go(6);
-        set->deleteRecord();
-        ASSERT_TRUE(set->index(byName("name", c.descending)));
-        EXPECT_EQ(set->seek(c.key, c.match, c.near), c.found) << c.what;
-        EXPECT_EQ(set->found(), c.found) << c.what;
-        if (c.recno) {
-            EXPECT_EQ(set->recno(), c.recno) << c.what;
-        } else {
-            EXPECT_TRUE(set->eof()) << c.what;
+        // A descending order is either a tag built so or an ascending tag read
+        // backwards (SET ORDER ... DESCENDING); both must seek alike.
+        for (bool readBackwards : {false, true}) {
+            if (readBackwards && !c.descending)
+                continue;
+            const std::string what = std::string(c.what) + (readBackwards ? " (ascending tag read backwards)" : "");
+            auto set = namesSet({"alma", "almás", "barack", "cukor", "csak", "körte"});
+            set->go(6);
+            set->deleteRecord();
+            ASSERT_TRUE(set->index(byName("name", c.descending && !readBackwards)));
+            if (readBackwards) {
+                ASSERT_TRUE(set->setOrder(QStringLiteral("name"), true));
+            }
+            EXPECT_EQ(set->seek(c.key, c.match, c.near), c.found) << what;
+            EXPECT_EQ(set->found(), c.found) << what;
+            if (c.recno) {
+                EXPECT_EQ(set->recno(), c.recno) << what;
+                // Skipping goes on from the found record in the order's direction.
+                const std::vector<int> order = set->visibleRecnos();
+                const auto at = std::find(order.begin(), order.end(), c.recno);
+                ASSERT_NE(at, order.end()) << what;
+                if (at + 1 != order.end()) {
+                    EXPECT_TRUE(set->skip(1)) << what;
+                    EXPECT_EQ(set->recno(), *(at + 1)) << what;
+                }
+            } else {
+                EXPECT_TRUE(set->eof()) << what;
+            }
         }
     }
+}
+
+TEST(IndexTagOrder, ExistingTagReadInEitherDirection)
+{
+    auto set = namesSet({"cukor", "alma", "csak", "barack"});
+    ASSERT_TRUE(set->index(byName()));
+    ASSERT_TRUE(set->index(byName("back", true)));
+    struct Case {
+        const char *tag;
+        int direction;  // -1 as built, 0 ascending, 1 descending
+        QStringList names;
+        bool descending;
+    };
+    const Case cases[] = {
+        {"name", 1, qsl({"csak", "cukor", "barack", "alma"}), true},
+        {"name", 0, qsl({"alma", "barack", "cukor", "csak"}), false},
+        {"back", 0, qsl({"alma", "barack", "cukor", "csak"}), false},
+        {"back", 1, qsl({"csak", "cukor", "barack", "alma"}), true},
+        {"name", -1, qsl({"alma", "barack", "cukor", "csak"}), false},
+        {"back", -1, qsl({"csak", "cukor", "barack", "alma"}), true},
+    };
+    for (const Case &c : cases) {
+        const QString tag = QString::fromLatin1(c.tag);
+        ASSERT_TRUE(c.direction < 0 ? set->setOrder(tag) : set->setOrder(tag, c.direction == 1));
+        const std::string what = std::string(c.tag) + " " + std::to_string(c.direction);
+        EXPECT_EQ(visibleNames(*set), c.names) << what;
+        EXPECT_EQ(set->orderDescending(), c.descending) << what;
+        EXPECT_EQ(set->orderName(), tag) << what;
+        // Top, bottom and a step back agree with the listed order.
+        ASSERT_TRUE(set->goTop());
+        EXPECT_EQ(set->value(QStringLiteral("name"))->text().trimmed(), c.names.front()) << what;
+        ASSERT_TRUE(set->goBottom());
+        EXPECT_EQ(set->value(QStringLiteral("name"))->text().trimmed(), c.names.back()) << what;
+        ASSERT_TRUE(set->skip(-1));
+        EXPECT_EQ(set->value(QStringLiteral("name"))->text().trimmed(), c.names[2]) << what;
+    }
+    // A changed row takes its place in the reversed order.
+    ASSERT_TRUE(set->setOrder(QStringLiteral("name"), true));
+    ASSERT_TRUE(set->go(2));
+    ASSERT_TRUE(set->replace(QStringLiteral("name"), chr("zab")));
+    EXPECT_EQ(visibleNames(*set), qsl({"zab", "csak", "cukor", "barack"}));
+    EXPECT_FALSE(set->setOrder(QStringLiteral("none"), true));
+    ASSERT_TRUE(set->setOrder(QString(), true));
+    EXPECT_FALSE(set->orderDescending()) << "natural order has no direction";
 }
 
 TEST(IndexTagSeek, EnvironmentDecidesExactAndNear)

@@ -84,8 +84,12 @@ int ResultSet::positionOfCurrent(const IndexTag *tag, int step) const
         return row;
     if (positionVersion_ == store_->version() && positionRow_ == row)
         return position_;
-    const int p = tag->positionOf(row);
+    const int size = int(tag->order().size());
+    const bool back = reversed(tag);
+    int p = tag->positionOf(row);
     if (p >= 0) {
+        if (back)
+            p = size - 1 - p;
         position_ = p;
         positionRow_ = row;
         positionVersion_ = store_->version();
@@ -94,6 +98,8 @@ int ResultSet::positionOfCurrent(const IndexTag *tag, int step) const
     // A record the tag leaves out (FOR condition, repeated unique key): its
     // neighbours are the entries around the place its key would take.
     const int at = tag->insertionPoint(row);
+    if (back)
+        return step > 0 ? size - at - 1 : size - at;
     return step > 0 ? at - 1 : at;
 }
 
@@ -234,6 +240,7 @@ int ResultSet::orderNumber() const
 
 bool ResultSet::setOrder(int tagNumber)
 {
+    direction_ = Direction::AsBuilt;
     if (tagNumber == 0) {
         orderName_.clear();
     } else {
@@ -254,6 +261,21 @@ bool ResultSet::setOrder(const QString &tagName)
     if (!number)
         return fail(QStringLiteral("Nincs ilyen indexcímke: %1").arg(tagName));
     return setOrder(number);
+}
+
+bool ResultSet::setOrder(const QString &tagName, bool descending)
+{
+    if (!setOrder(tagName))
+        return false;
+    if (!tagName.isEmpty())
+        direction_ = descending ? Direction::Descending : Direction::Ascending;
+    return true;
+}
+
+bool ResultSet::orderDescending() const
+{
+    const IndexTag *tag = orderTag();
+    return tag && tag->descending() != reversed(tag);
 }
 
 bool ResultSet::index(const IndexTagDefinition &definition)
@@ -300,12 +322,25 @@ bool ResultSet::seek(const Value &key, SeekMatch match, bool near, int tagNumber
         return fail(QStringLiteral("Adattípus-eltérés: a keresett kulcs típusa más, mint az indexé."));
     const std::vector<int> &order = tag->order();
     const int size = int(order.size());
+    const bool isOrder = tag == orderTag();
+    const bool back = isOrder && reversed(tag);
+    // Walk the tag in the order's direction: read backwards, the first match
+    // is the last one in the tag and a miss lands on the next lower key.
     int position = r.position;
-    while (position < size && !visibleRow(order[std::size_t(position)]))
-        ++position;
-    found_ = position < size && tag->matches(order[std::size_t(position)], sought, exact);
-    if (found_ || (near && position < size))
-        moveTo(order[std::size_t(position)], tag == orderTag() ? position : -1);
+    if (back) {
+        if (r.found)
+            while (position + 1 < size && tag->matches(order[std::size_t(position + 1)], sought, exact))
+                ++position;
+        else
+            --position;
+    }
+    const int step = back ? -1 : 1;
+    while (position >= 0 && position < size && !visibleRow(order[std::size_t(position)]))
+        position += step;
+    const bool inside = position >= 0 && position < size;
+    found_ = inside && tag->matches(order[std::size_t(position)], sought, exact);
+    if (found_ || (near && inside))
+        moveTo(order[std::size_t(position)], isOrder ? (back ? size - 1 - position : position) : -1);
     else
         setEof();
     return found_;

@@ -73,6 +73,11 @@ public:
     int tagNumber(const QString &name) const { return store_->tagNumber(name); }
     bool setOrder(int tagNumber);
     bool setOrder(const QString &tagName);  // '' is natural order
+    // SET ORDER TO TAG x ASCENDING/DESCENDING: the tag read in the given key
+    // order whatever direction it was built with; the one-argument forms read
+    // it as built.
+    bool setOrder(const QString &tagName, bool descending);
+    bool orderDescending() const;  // the current order runs from the highest key
     int orderNumber() const;
     QString orderName() const { return tagName(orderNumber()); }
     // INDEX ON ... TAG: builds (or rebuilds) the tag and makes it the order.
@@ -144,7 +149,15 @@ private:
     bool visibleRow(int row) const;
     const IndexTag *orderTag() const;  // nullptr: natural order
     int sequenceSize(const IndexTag *tag) const;
-    static int rowAt(const IndexTag *tag, int position) { return tag ? tag->order()[std::size_t(position)] : position; }
+    // Positions count in the order's direction; a reversed tag is read from its end.
+    bool reversed(const IndexTag *tag) const { return tag && direction_ != Direction::AsBuilt && (direction_ == Direction::Descending) != tag->descending(); }
+    int rowAt(const IndexTag *tag, int position) const
+    {
+        if (!tag)
+            return position;
+        const std::vector<int> &order = tag->order();
+        return order[std::size_t(reversed(tag) ? int(order.size()) - 1 - position : position)];
+    }
     int positionOfCurrent(const IndexTag *tag, int step) const;
     void moveTo(int row, int position = -1);
     void setEof();
@@ -164,6 +177,8 @@ private:
     std::shared_ptr<const RowPredicate> filter_;
     std::shared_ptr<const RowPredicate> locateCondition_;
     QString orderName_;  // '' natural order; kept by name so tags may come and go
+    enum class Direction : std::uint8_t { AsBuilt, Ascending, Descending };
+    Direction direction_ = Direction::AsBuilt;
     int row_ = -1;       // current row index, -1 at BOF/EOF
     bool bof_ = false;
     bool eof_ = false;
