@@ -2,6 +2,7 @@
 
 #include "launcher/launcher_forms.h"
 #include "launcher/run_start.h"
+#include "maintenance/maintenance_forms.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("tav_start"));
     QApplication::setApplicationVersion(QStringLiteral(TAV_VERSION));
     tav::registerLauncherForms();
+    tav::registerMaintenanceForms();
     tav::run_start program;
     if (!program.start())
         return program.exitCode();

@@ -1,0 +1,322 @@
+#include "db/schema_ddl.h"
+
+#include "db/dialect.h"
+
+#include <QRegularExpression>
+
+namespace tav::db {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// An index's column list: names, each optionally ASC or DESC.
+Status checkIndexColumns(const QString &columns)
+{
+    static const QRegularExpression item(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)(\\s+(asc|desc))?\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QStringList items = columns.split(QLatin1Char(','));
+    for (const QString &i : items)
+        if (!item.match(i).hasMatch())
+            return Error(QStringLiteral("Az index oszloplistája nem megengedett: %1").arg(columns.trimmed()), {}, Stage::Prepare);
+    return {};
+}
+
+bool isCharacterType(const QString &type)
+{
+    const QString t = type.toUpper();
+    return t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("TEXT"));
+}
+
+class SqlServerDdl final : public SchemaDdl {
+public:
+    QString computedClause(const QString &expression) const override
+    {
+        return QStringLiteral(" As ") + expression;
+    }
+
+    Status nullDefault(const QString &table, const ColumnSpec &column, QString &clause) const override
+    {
+        clause.clear();
+        if (column.computed.isEmpty())
+            clause = column.notNull ? QStringLiteral(" NOT NULL ") : QStringLiteral(" NULL ");
+        if (column.defaultExpr.trimmed().isEmpty())
+            return {};
+        QString name;
+        if (Status st = quotedName(dialect(), QStringLiteral("DF_%1_%2").arg(table.trimmed(), column.name.trimmed()), name); !st)
+            return st;
+        clause += QStringLiteral("CONSTRAINT %1  DEFAULT (%2)").arg(name, column.defaultExpr.trimmed());
+        return {};
+    }
+
+    Status createTable(const TableSpec &table, QString &sql) const override
+    {
+        QString name;
+        if (Status st = quotedName(dialect(), table.name, name); !st)
+            return st;
+        QStringList definitions;
+        QString identity;
+        for (const ColumnSpec &c : table.columns) {
+            if (!c.computed.isEmpty())
+                continue;
+            QString d;
+            if (Status st = columnDefinition(table.name, c, d); !st)
+                return st;
+            definitions << d;
+            if (c.identity && identity.isEmpty())
+                identity = c.name;
+        }
+        sql = QStringLiteral("create table %1").arg(name) + kCrLf + QLatin1Char('(') + definitions.join(QLatin1Char(',') + kCrLf);
+        if (identity.isEmpty()) {
+            sql += QLatin1Char(')') + kCrLf;
+            return {};
+        }
+        QString key, column;
+        if (Status st = quotedName(dialect(), QStringLiteral("PK_") + table.name, key); !st)
+            return st;
+        if (Status st = quotedName(dialect(), identity, column); !st)
+            return st;
+        const QString group = table.primaryFilegroup ? QStringLiteral("[PRIMARY]") : QStringLiteral("[DOKUMENT]");
+        sql += QLatin1Char(',') + kCrLf + QStringLiteral(" CONSTRAINT %1 PRIMARY KEY CLUSTERED").arg(key) + kCrLf
+               + QStringLiteral("(\t%1 ASC) WITH (PAD_INDEX  = OFF, IGNORE_DUP_KEY = OFF) ON %2) ON %2").arg(column, group)
+               + kCrLf;
+        return {};
+    }
+
+    Status addColumn(const QString &table, const ColumnSpec &column, QString &sql) const override
+    {
+        QString name, definition;
+        if (Status st = quotedName(dialect(), table, name); !st)
+            return st;
+        ColumnSpec plain = column;
+        plain.identity = false;  // an identity field is added as a plain column of its type
+        if (Status st = columnDefinition(table, plain, definition); !st)
+            return st;
+        sql = QStringLiteral("alter table %1 add %2").arg(name, definition) + kCrLf;
+        return {};
+    }
+
+    Status widenColumn(const QString &table, const ColumnSpec &column, QString &sql) const override
+    {
+        QString name, col;
+        if (Status st = quotedName(dialect(), table, name); !st)
+            return st;
+        if (Status st = quotedName(dialect(), column.name, col); !st)
+            return st;
+        // ALTER COLUMN takes no constraint: only the type and its nullness.
+        sql = QStringLiteral("alter table %1 alter column %2 %3").arg(name, col, column.type);
+        if (column.computed.isEmpty())
+            sql += column.notNull ? QStringLiteral(" NOT NULL ") : QStringLiteral(" NULL ");
+        sql += kCrLf;
+        return {};
+    }
+
+    bool addNeedsRebuild(const ColumnSpec &) const override { return false; }
+
+    Status dropIndex(const IndexSpec &index, QString &sql) const override
+    {
+        QString tag, table;
+        if (Status st = quotedName(dialect(), index.tag, tag); !st)
+            return st;
+        if (Status st = quotedName(dialect(), index.table, table); !st)
+            return st;
+        sql = QStringLiteral("drop index %1 ON [dbo].%2 WITH ( ONLINE = OFF )").arg(tag, table);
+        return {};
+    }
+
+    Status createIndex(const IndexSpec &index, QString &sql) const override
+    {
+        QString tag, table;
+        if (Status st = quotedName(dialect(), index.tag, tag); !st)
+            return st;
+        if (Status st = quotedName(dialect(), index.table, table); !st)
+            return st;
+        if (Status st = checkIndexColumns(index.columns); !st)
+            return st;
+        sql = QStringLiteral("CREATE %1 NONCLUSTERED INDEX %2 ON [dbo].%3 (%4) WITH (PAD_INDEX  = OFF, "
+                             "SORT_IN_TEMPDB = OFF, DROP_EXISTING = OFF, IGNORE_DUP_KEY = OFF, ONLINE = OFF) ON [PRIMARY]")
+                  .arg(index.unique ? QStringLiteral("UNIQUE") : QString(), tag, table, index.columns.trimmed());
+        return {};
+    }
+
+    Status dropTrigger(const QString &trigger, QString &sql) const override
+    {
+        QString name;
+        if (Status st = quotedName(dialect(), trigger, name); !st)
+            return st;
+        sql = QStringLiteral("drop trigger ") + name;
+        return {};
+    }
+
+protected:
+    const Dialect &dialect() const override { return sqlServerDialect(); }
+    QString identityDefinition(const QString &quotedColumn, const QString &type) const override
+    {
+        return quotedColumn + QLatin1Char(' ') + type + QStringLiteral(" IDENTITY(1,1) NOT NULL");
+    }
+};
+
+class SqliteDdl final : public SchemaDdl {
+public:
+    QString computedClause(const QString &expression) const override
+    {
+        return QStringLiteral(" GENERATED ALWAYS AS (%1) VIRTUAL").arg(expression);
+    }
+
+    Status nullDefault(const QString &table, const ColumnSpec &column, QString &clause) const override
+    {
+        clause.clear();
+        if (column.computed.isEmpty())
+            clause = column.notNull ? QStringLiteral(" NOT NULL") : QStringLiteral(" NULL");
+        if (column.defaultExpr.trimmed().isEmpty())
+            return {};
+        QString name;
+        if (Status st = quotedName(dialect(), QStringLiteral("DF_%1_%2").arg(table.trimmed(), column.name.trimmed()), name); !st)
+            return st;
+        clause += QStringLiteral(" CONSTRAINT %1 DEFAULT (%2)").arg(name, column.defaultExpr.trimmed());
+        return {};
+    }
+
+    Status createTable(const TableSpec &table, QString &sql) const override
+    {
+        QString name;
+        if (Status st = quotedName(dialect(), table.name, name); !st)
+            return st;
+        QStringList definitions;
+        for (const ColumnSpec &c : table.columns) {
+            if (!c.computed.isEmpty())
+                continue;
+            QString d;
+            if (Status st = columnDefinition(table.name, c, d); !st)
+                return st;
+            definitions << d;
+        }
+        sql = QStringLiteral("create table %1").arg(name) + kCrLf + QLatin1Char('(')
+              + definitions.join(QLatin1Char(',') + kCrLf) + QLatin1Char(')') + kCrLf;
+        return {};
+    }
+
+    Status addColumn(const QString &table, const ColumnSpec &column, QString &sql) const override
+    {
+        QString name, definition;
+        if (Status st = quotedName(dialect(), table, name); !st)
+            return st;
+        ColumnSpec plain = column;
+        plain.identity = false;
+        if (Status st = columnDefinition(table, plain, definition); !st)
+            return st;
+        sql = QStringLiteral("alter table %1 add column %2").arg(name, definition) + kCrLf;
+        return {};
+    }
+
+    Status widenColumn(const QString &, const ColumnSpec &column, QString &sql) const override
+    {
+        sql.clear();
+        return checkName(column.name);
+    }
+
+    bool addNeedsRebuild(const ColumnSpec &column) const override
+    {
+        // ADD COLUMN takes only a constant default when the table has rows.
+        static const QRegularExpression constant(
+            QStringLiteral("^\\(*\\s*(-?\\d+(\\.\\d+)?|'([^']|'')*'|N'([^']|'')*'|null)\\s*\\)*$"),
+            QRegularExpression::CaseInsensitiveOption);
+        const QString d = column.defaultExpr.trimmed();
+        return column.computed.isEmpty() && !d.isEmpty() && !constant.match(d).hasMatch();
+    }
+
+    Status dropIndex(const IndexSpec &index, QString &sql) const override
+    {
+        QString tag;
+        if (Status st = quotedName(dialect(), index.table + QLatin1Char('_') + index.tag, tag); !st)
+            return st;
+        sql = QStringLiteral("DROP INDEX IF EXISTS ") + tag;
+        return {};
+    }
+
+    Status createIndex(const IndexSpec &index, QString &sql) const override
+    {
+        // Index names are database-wide in SQLite, per table in SQL Server.
+        QString tag, table;
+        if (Status st = quotedName(dialect(), index.table + QLatin1Char('_') + index.tag, tag); !st)
+            return st;
+        if (Status st = quotedName(dialect(), index.table, table); !st)
+            return st;
+        if (Status st = checkIndexColumns(index.columns); !st)
+            return st;
+        sql = QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                  .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), tag, table, index.columns.trimmed());
+        return {};
+    }
+
+    Status dropTrigger(const QString &trigger, QString &sql) const override
+    {
+        QString name;
+        if (Status st = quotedName(dialect(), trigger, name); !st)
+            return st;
+        sql = QStringLiteral("DROP TRIGGER IF EXISTS ") + name;
+        return {};
+    }
+
+protected:
+    const Dialect &dialect() const override { return sqliteDialect(); }
+    QString identityDefinition(const QString &quotedColumn, const QString &) const override
+    {
+        // The rowid alias must be declared exactly INTEGER.
+        return quotedColumn + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+    }
+    QString storedType(const QString &type) const override
+    {
+        // SQL Server compares text without regard to case; so do these columns.
+        return isCharacterType(type) ? type + QStringLiteral(" COLLATE NOCASE") : type;
+    }
+};
+
+}  // namespace
+
+QString SchemaDdl::typeText(const QString &name, bool withLength, bool withDecimals, int length, int decimals)
+{
+    const QString type = name.trimmed().toUpper();
+    if (!withLength)
+        return type;
+    if (withDecimals)
+        return QStringLiteral("%1 (%2,%3)").arg(type).arg(length).arg(decimals);
+    return QStringLiteral("%1 (%2)").arg(type).arg(length);
+}
+
+Status SchemaDdl::columnDefinition(const QString &table, const ColumnSpec &column, QString &definition) const
+{
+    QString name;
+    if (Status st = quotedName(dialect(), column.name.trimmed(), name); !st)
+        return st;
+    if (column.identity) {
+        definition = identityDefinition(name, column.type);
+        return {};
+    }
+    QString clause;
+    if (Status st = nullDefault(table, column, clause); !st)
+        return st;
+    const QString type = column.computed.isEmpty() ? QLatin1Char(' ') + storedType(column.type)
+                                                   : computedClause(column.computed);
+    definition = name + type + clause;
+    return {};
+}
+
+const SchemaDdl &sqlServerDdl()
+{
+    static const SqlServerDdl d;
+    return d;
+}
+
+const SchemaDdl &sqliteDdl()
+{
+    static const SqliteDdl d;
+    return d;
+}
+
+const SchemaDdl &schemaDdl(const Connection &connection)
+{
+    return &connection.dialect() == &sqliteDialect() ? sqliteDdl() : sqlServerDdl();
+}
+
+}  // namespace tav::db

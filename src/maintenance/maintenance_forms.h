@@ -1,0 +1,10 @@
+#pragma once
+// The maintenance forms, registered under the names the system menu opens
+// them by.
+
+namespace tav {
+
+// Registers the update form; a name registered before keeps its class.
+void registerMaintenanceForms();
+
+}  // namespace tav
