@@ -25,6 +25,7 @@ void a_date_textbox::lostFocus()
 {
     a_textbox::lostFocus();
     owner_->checkLimits();
+    owner_->commitToSource();
 }
 
 void a_date_textbox::mouseDoubleClickEvent(QMouseEvent *event)
@@ -46,6 +47,7 @@ void a_date_spinner::stepBy(int steps)
         owner_->stepUp();
     for (; steps < 0; ++steps)
         owner_->stepDown();
+    owner_->commitToSource();
 }
 
 a_date::a_date(QWidget *parent)
@@ -150,9 +152,26 @@ void a_date::showCalendar()
 bool a_date::eventFilter(QObject *watched, QEvent *event)
 {
     // The calendar closing (a click on a day, Esc, a click elsewhere) hands its date over.
-    if (watched == Olecontrol1 && event->type() == QEvent::Hide)
+    if (watched == Olecontrol1 && event->type() == QEvent::Hide) {
         setValue(Date(Olecontrol1->selectedDate()));
+        commitToSource();
+    }
     return a_control::eventFilter(watched, event);
+}
+
+std::optional<Value> a_date::readEntry(const Field &field) const
+{
+    (void)field;
+    const Date date = value();
+    if (date.isEmpty() && !A_TEXTBOX1->text().remove(u'.').trimmed().isEmpty())
+        return std::nullopt;  // typed, but not a date
+    return Value::date(date);
+}
+
+void a_date::showValue(const Value &value, const Field &field)
+{
+    (void)field;
+    setValue(value.type() == Type::DateTime ? value.toDateTime().date() : value.toDate());
 }
 
 void a_date::resizeEvent(QResizeEvent *event)

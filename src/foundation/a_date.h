@@ -45,7 +45,8 @@ private:
     a_date *owner_;
 };
 
-class a_date : public a_control<QFrame> {
+// Bound to a date field (or a date-time field, at midnight).
+class a_date : public a_control<QFrame>, public bound_control {
     Q_OBJECT
 public:
     explicit a_date(QWidget *parent = nullptr);
@@ -71,6 +72,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    const QWidget *boundWidget() const override { return this; }
+    std::optional<Value> readEntry(const Field &field) const override;
+    void showValue(const Value &value, const Field &field) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -78,6 +78,7 @@ public:
 
     // The form's data scope: its result sets (pop_menu, ...) live and die with it.
     DataScope &dataScope() const { return *scope_; }
+    DataScope *boundScope() const override { return scope_.get(); }
     const std::shared_ptr<DataScope> &sharedDataScope() const { return scope_; }
 
     // Members.

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -41,7 +42,91 @@ QIcon magnifier()
 
 }  // namespace
 
+namespace {
+
+bool isEnter(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+bool isNumberField(const Field &field)
+{
+    return field.type == Type::Numeric || field.type == Type::Float || field.type == Type::Integer
+           || field.type == Type::Currency;
+}
+
+}  // namespace
+
 a_textbox::a_textbox(QWidget *parent) : a_control(parent) {}
+
+void a_textbox::keyPressEvent(QKeyEvent *event)
+{
+    if (isEnter(event))
+        commitToSource();
+    a_control::keyPressEvent(event);
+}
+
+std::optional<Value> a_textbox::readEntry(const Field &field) const
+{
+    return parseEntryText(text(), field);
+}
+
+void a_textbox::showValue(const Value &value, const Field &field)
+{
+    setText(entryText(value, field));
+    setCursorPosition(0);
+}
+
+std::optional<Value> a_editbox::readEntry(const Field &field) const
+{
+    return parseEntryText(toPlainText(), field);
+}
+
+void a_editbox::showValue(const Value &value, const Field &field)
+{
+    setPlainText(entryText(value, field));
+}
+
+void a_spinner::keyPressEvent(QKeyEvent *event)
+{
+    if (isEnter(event))
+        commitToSource();
+    a_control::keyPressEvent(event);
+}
+
+std::optional<Value> a_spinner::readEntry(const Field &field) const
+{
+    if (!isNumberField(field))
+        return parseEntryText(QString::number(value()), field);
+    return Value::number(value());
+}
+
+void a_spinner::showValue(const Value &value, const Field &field)
+{
+    (void)field;
+    setValue(int(value.isNumeric() ? value.toInt() : 0));
+}
+
+a_check::a_check(const QString &text, QWidget *parent) : QCheckBox(text, parent)
+{
+    // clicked comes from the user (mouse or space), never from setChecked.
+    connect(this, &QCheckBox::clicked, this, [this] { commitToSource(); });
+}
+
+std::optional<Value> a_check::readEntry(const Field &field) const
+{
+    if (isNumberField(field))
+        return Value::number(isChecked() ? 1 : 0);
+    if (field.type == Type::Logical)
+        return Value::logical(isChecked());
+    return std::nullopt;
+}
+
+void a_check::showValue(const Value &value, const Field &field)
+{
+    (void)field;
+    setChecked(value.isNumeric() ? value.toInt() != 0 : value.toBool());
+}
 
 void a_textbox::enterEvent(QEnterEvent *event)
 {

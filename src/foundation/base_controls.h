@@ -4,6 +4,7 @@
 // fields and the field with the focus look the same everywhere.
 
 #include "foundation/base_control.h"
+#include "foundation/bound_control.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -20,9 +21,13 @@ class QToolButton;
 
 namespace tav {
 
+// The text box, edit box, spinner, check box, date and combo box may be
+// bound to a field of a row (bound_control.h): leaving them, Enter in a text
+// box or spinner, and a click on a check box commit the entry.
+
 // Text box: editable colours (read-only colours when disabled), the active
 // colours while focused, bold text under the mouse while the form browses ('N').
-class a_textbox : public a_control<QLineEdit> {
+class a_textbox : public a_control<QLineEdit>, public bound_control {
     Q_OBJECT
 public:
     explicit a_textbox(QWidget *parent = nullptr);
@@ -30,8 +35,13 @@ public:
 protected:
     void creation() override { paintAsEditable(); }
     bool focusColours() const override { return true; }
+    void lostFocus() override { commitToSource(); }
+    void keyPressEvent(QKeyEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    const QWidget *boundWidget() const override { return this; }
+    std::optional<Value> readEntry(const Field &field) const override;
+    void showValue(const Value &value, const Field &field) override;
 
 private:
     void setBold(bool bold);
@@ -45,7 +55,7 @@ public:
 };
 
 // Edit box: as the text box, without the bold effect.
-class a_editbox : public a_control<QPlainTextEdit> {
+class a_editbox : public a_control<QPlainTextEdit>, public bound_control {
     Q_OBJECT
 public:
     explicit a_editbox(QWidget *parent = nullptr) : a_control(parent) {}
@@ -53,16 +63,25 @@ public:
 protected:
     void creation() override { paintAsEditable(); }
     bool focusColours() const override { return true; }
+    void lostFocus() override { commitToSource(); }
+    const QWidget *boundWidget() const override { return this; }
+    std::optional<Value> readEntry(const Field &field) const override;
+    void showValue(const Value &value, const Field &field) override;
 };
 
-// Spinner: only the focus colours.
-class a_spinner : public a_control<QSpinBox> {
+// Spinner: only the focus colours. Bound to a number field.
+class a_spinner : public a_control<QSpinBox>, public bound_control {
     Q_OBJECT
 public:
     explicit a_spinner(QWidget *parent = nullptr) : a_control(parent) {}
 
 protected:
     bool focusColours() const override { return true; }
+    void lostFocus() override { commitToSource(); }
+    void keyPressEvent(QKeyEvent *event) override;
+    const QWidget *boundWidget() const override { return this; }
+    std::optional<Value> readEntry(const Field &field) const override;
+    void showValue(const Value &value, const Field &field) override;
 };
 
 // List box: the read-only colours when disabled, the form's font.
@@ -118,10 +137,17 @@ public:
     explicit a_btn_ker(QWidget *parent = nullptr);
 };
 
-class a_check : public QCheckBox {
+// Check box: bound to a logical field, or to a number field as 1 and 0.
+class a_check : public QCheckBox, public bound_control {
     Q_OBJECT
 public:
-    using QCheckBox::QCheckBox;
+    explicit a_check(const QString &text = {}, QWidget *parent = nullptr);
+    explicit a_check(QWidget *parent) : a_check(QString(), parent) {}
+
+protected:
+    const QWidget *boundWidget() const override { return this; }
+    std::optional<Value> readEntry(const Field &field) const override;
+    void showValue(const Value &value, const Field &field) override;
 };
 
 // Containers. `a_container` lets the form's background picture show through,

@@ -42,6 +42,28 @@ bool isInsideComker(const QWidget *w)
 a_combo::a_combo(QWidget *parent) : a_control(parent)
 {
     setInsertPolicy(QComboBox::NoInsert);
+    // activated comes from the user only, never from setCurrentIndex.
+    connect(this, &QComboBox::activated, this, [this] { commitToSource(); });
+}
+
+std::optional<Value> a_combo::readEntry(const Field &field) const
+{
+    if (field.type == Type::Numeric || field.type == Type::Integer || field.type == Type::Float)
+        return Value::number(currentIndex() + 1);
+    return parseEntryText(shownText(), field);
+}
+
+void a_combo::showValue(const Value &value, const Field &field)
+{
+    if (value.isNumeric()) {
+        setCurrentIndex(int(value.toInt()) - 1);
+        return;
+    }
+    const QString shown = entryText(value, field);
+    const int row = findText(shown);
+    setCurrentIndex(row);
+    if (row < 0 && isEditable())
+        setEditText(shown);
 }
 
 void a_combo::setRowSource(std::shared_ptr<DataScope> scope, const QString &rowSource)
@@ -172,6 +194,7 @@ void a_combo::gotFocus()
 
 void a_combo::lostFocus()
 {
+    commitToSource();
     if (lineEdit())
         lineEdit()->setCursorPosition(0);
     csearchstring_.clear();

@@ -8,6 +8,7 @@
 // code-and-list pair (a_comker), only takes the colours.
 
 #include "foundation/base_control.h"
+#include "foundation/bound_control.h"
 
 #include <QComboBox>
 #include <QString>
@@ -19,7 +20,9 @@ namespace tav {
 class DataScope;
 class ResultSet;
 
-class a_combo : public a_control<QComboBox> {
+// Bound to a text field (the shown text) or a number field (the 1-based
+// number of the chosen entry); choosing an entry or leaving commits it.
+class a_combo : public a_control<QComboBox>, public bound_control {
     Q_OBJECT
 public:
     explicit a_combo(QWidget *parent = nullptr);
@@ -58,6 +61,9 @@ protected:
     void lostFocus() override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    const QWidget *boundWidget() const override { return this; }
+    std::optional<Value> readEntry(const Field &field) const override;
+    void showValue(const Value &value, const Field &field) override;
 
 private:
     void bindSource();

@@ -12,6 +12,8 @@ class QWidget;
 
 namespace tav {
 
+class DataScope;
+
 class control_host {
 public:
     virtual ~control_host() = default;
@@ -25,6 +27,8 @@ public:
     virtual void RightClick() {}
     //! Closes the form for good (the cancel button).
     virtual void release() = 0;
+    //! The data scope whose result sets its bound controls read; nullptr none.
+    virtual DataScope *boundScope() const { return nullptr; }
 
     // The nearest host among the parents of `control`; nullptr when none.
     static control_host *of(const QWidget *control);

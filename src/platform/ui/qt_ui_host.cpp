@@ -5,10 +5,12 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTimer>
 #include <QtGlobal>
 
@@ -281,6 +283,27 @@ void QtUiHost::clearWait()
         QApplication::restoreOverrideCursor();
         d->waitCursor = false;
     }
+}
+
+void QtUiHost::setStatusText(const QString &text)
+{
+    if (!haveWidgets())
+        return;
+    auto *main = qobject_cast<QMainWindow *>(QApplication::activeWindow());
+    if (!main) {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            main = qobject_cast<QMainWindow *>(top);
+            if (main && main->isVisible())
+                break;
+            main = nullptr;
+        }
+    }
+    if (!main)
+        return;
+    if (text.isEmpty())
+        main->statusBar()->clearMessage();
+    else
+        main->statusBar()->showMessage(text);
 }
 
 QString QtUiHost::openFileName(const FileDialogRequest &request)

@@ -26,6 +26,9 @@ public:
     void clearNotice() override;
     void showWait(const QString &text) override;
     void clearWait() override;
+    // The status bar of the active main window (else of the first one shown);
+    // nothing when the program has none.
+    void setStatusText(const QString &text) override;
     QString openFileName(const FileDialogRequest &request) override;
     QString saveFileName(const FileDialogRequest &request) override;
 

@@ -25,6 +25,7 @@ void ScriptedUiHost::clear()
     answers_.clear();
     paths_.clear();
     waitText_.clear();
+    statusText_.clear();
 }
 
 int ScriptedUiHost::messageBox(const QString &text, int style, const QString &title)
@@ -64,6 +65,14 @@ void ScriptedUiHost::clearWait()
 {
     calls_ << Call(Kind::ClearWait);
     waitText_.clear();
+}
+
+void ScriptedUiHost::setStatusText(const QString &text)
+{
+    Call c(Kind::StatusText);
+    c.text = text;
+    calls_ << c;
+    statusText_ = text;
 }
 
 QString ScriptedUiHost::fileDialog(Kind kind, const FileDialogRequest &request)

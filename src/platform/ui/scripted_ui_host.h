@@ -12,7 +12,7 @@ namespace tav {
 
 class ScriptedUiHost : public UiHost {
 public:
-    enum class Kind { MessageBox, Notice, ClearNotice, ShowWait, ClearWait, OpenFile, SaveFile };
+    enum class Kind { MessageBox, Notice, ClearNotice, ShowWait, ClearWait, StatusText, OpenFile, SaveFile };
 
     // One call as the host received it; fields that do not belong to the
     // kind stay empty.
@@ -46,6 +46,8 @@ public:
     qsizetype unusedPaths() const { return paths_.size(); }
     // The text of the open wait window; empty when none is open.
     const QString &waitText() const { return waitText_; }
+    // What the status line shows now.
+    const QString &statusText() const { return statusText_; }
     void clear();
 
     int messageBox(const QString &text, int style, const QString &title) override;
@@ -53,6 +55,7 @@ public:
     void clearNotice() override;
     void showWait(const QString &text) override;
     void clearWait() override;
+    void setStatusText(const QString &text) override;
     QString openFileName(const FileDialogRequest &request) override;
     QString saveFileName(const FileDialogRequest &request) override;
 
@@ -63,6 +66,7 @@ private:
     QQueue<int> answers_;
     QQueue<QString> paths_;
     QString waitText_;
+    QString statusText_;
 };
 
 }  // namespace tav

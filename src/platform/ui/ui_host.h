@@ -82,6 +82,9 @@ public:
     virtual void showWait(const QString &text) = 0;
     virtual void clearWait() = 0;
 
+    // The text of the program's status line ('' clears it).
+    virtual void setStatusText(const QString &text) = 0;
+
     // File dialogs of one extension; each returns the chosen full path, or an
     // empty text when the user cancelled. A save dialog adds the extension to
     // a name typed without one.

@@ -1,0 +1,217 @@
+#pragma once
+// The data-entry form: one form edits one SQL table, described by the data
+// dictionary (`tlt`, `mlt`). A concrete form derives from a_forms, sets
+// `s_alias` (its table, upper case) and `rights_code` in its constructor,
+// places inputs bound to the edit buffer ('t.<field>', bound_control.h) and
+// fills the hooks it needs:
+//
+//     class partner_form : public a_forms {
+//     public:
+//         partner_form(const FormArguments &arguments, QWidget *parent)
+//             : a_forms(arguments, parent)
+//         {
+//             s_alias = QStringLiteral("PARTNER");
+//             auto *name = new a_textbox(this);
+//             name->setControlSource(QStringLiteral("t.nev"));
+//         }
+//     };
+//     registerFormClass<partner_form>("partner_form");
+//
+// Creation (a_form::create): the constructor, Load (the dictionary, hot
+// keys, menu rows, change register; false: no form), the controls' creation,
+// Init (the list, the shown row, the saved options). The form's name is its
+// objectName (the class name when the subclass sets none); formok.stp, the
+// menu rows and the hot keys go by it.
+//
+// Result sets of the form's scope: tlt, mlt, ceg, tablak, struk_fej, struk,
+// hot_menu, pop_menu, the list (named like s_alias), t (the edit buffer, the
+// shown row) and _back (the shown row as read).
+//
+// A derived form extends an operation by running a_forms' first.
+
+#include "foundation/a_form.h"
+#include "foundation/class_registry.h"
+#include "platform/value/value.h"
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <variant>
+
+class QTimer;
+
+namespace tav {
+
+class omenushortcut;
+struct SqlCaller;
+
+class a_forms : public a_form {
+    Q_OBJECT
+public:
+    // `arguments` are the Init arguments (Init(tfile, parent_idm)): a second
+    // one becomes `parent_id`; two or more mean no toolbar.
+    explicit a_forms(const FormArguments &arguments = {}, QWidget *parent = nullptr,
+                     std::shared_ptr<DataScope> callerScope = {});
+    ~a_forms() override;
+
+    // ---- properties ------------------------------------------------------
+    // Options and state.
+    int ask_before_add = 0;  //!< 1: saving asks first
+    int ask_before_del = 1;  //!< 1: deleting asks first
+    int add_again = 0;       //!< 1: a new row starts after each save
+    QString child_form_name;  //!< comma-separated names of the child forms
+    QString last_search;      //!< sort order the last search left
+    QString name_field;       //!< the M field (Load)
+    int last_rec = 0;         //!< record number of the list's row shown last
+    QString spec_filter;      //!< standing SQL condition on the list
+    int last_object = 0;      //!< tab index of the last editable input
+    bool rg_tab_volt = false;  //!< the first pass of the save has been made
+    // How rows are read.
+    QString select_mod = QStringLiteral("*");  //!< '*': the generated statement; else a statement of its own
+    Value select_par;          //!< argument of select_mod (bound); null: none
+    bool rowsel_from_sql = false;  //!< the shown row is always read from the server
+    QString sql_tabla;         //!< table or view read; Init chooses it when empty
+    // Condition selecting the shown row: '' selects the list's current
+    // record; a subclass may set 'field=name' (each compared value the
+    // variable named after the '=').
+    QString one_row_in_spec;
+    // View log.
+    bool megjegyezve = true;
+    int last_saved_watch = -1;
+    // Snapshot of the list between openings.
+    bool big_file = false;
+    int big_file_reccount = 0;
+    bool toltsd = true;  //!< Load: the snapshot is missing or older than the table's last change
+    // Keys and fields.
+    QString _tabla;           //!< the table's name, upper case
+    QString identity_field;   //!< first I field, else first A field
+    QString code_field;       //!< first A field
+    QString first_order;      //!< a tag of the list on the code field (the code inputs' own check)
+    // Linked forms.
+    bool child_form = false;
+    bool parent_form = false;
+    QString parent_form_name;
+    Value parent_id;          //!< key of the parent row a child form shows
+    Value child_id;           //!< key the parent passed to its children last
+    QString child_field;      //!< the child's field(s) holding the parent key ('A+B')
+    QString join_key;         //!< the parent's field holding its children's key
+    QString join_key_pc;      //!< used instead of join_key when set
+    // Other.
+    QString sel_name;
+    bool egysor_volt = false;
+    QWidget *otoolbar = nullptr;
+    int old_width = 0;
+    int old_height = 0;
+
+    // ---- members ---------------------------------------------------------
+    QTimer *Timer1;                       //!< view log timer, 10 s, stopped
+    omenushortcut *omenushortcut_forms;   //!< shortcut menu of the options popup
+
+    // The form's name (its objectName; the class name until one is set).
+    QString formName() const { return objectName(); }
+    const FormArguments &initArguments() const { return arguments_; }
+    // The list, the edit buffer, the dictionary rows of the table; nullptr
+    // while not open.
+    ResultSet *list() const;
+    ResultSet *t() const;
+    ResultSet *struk() const;
+    // The `struk` value `column` of the field `fieldName`; nullopt when the
+    // dictionary has no such field.
+    std::optional<Value> fieldInfo(const QString &fieldName, const QString &column) const;
+    // The dictionary flags (kezelfunk) of a field; '' when it has none.
+    QString fieldFlags(const QString &fieldName) const;
+
+    // ---- operations ------------------------------------------------------
+    // The colours from the szinek table (when szinek.mem is missing).
+    virtual void colour_setup();
+    // Reads and shows the list's current row (`from_sql` false: from the list
+    // when allowed); `sort_is` false keeps the key from the child forms.
+    virtual void one_row_in(bool from_sql = true, bool sort_is = true);
+    // Goes back to the row `last_rec`.
+    virtual void row_refresh();
+    // Reads the list again: `isOpen` the list is open and is replaced;
+    // `condition` added to spec_filter; `append` adds the rows to the list.
+    virtual void tabla_refresh(bool isOpen = true, const QString &condition = {}, bool append = false);
+    // The statement that reads the table with its look-up columns.
+    virtual QString create_view() const;
+    // A child form, run by its parent: reads its rows again and shows one.
+    virtual void sor_refresh();
+
+    // Operations of the editing and saving steps; empty until they are built.
+    virtual void set_default(bool fromDictionary) { (void)fromDictionary; }
+    virtual void set_enable() {}
+
+    // Hooks; they do nothing here.
+    virtual bool before_del() { return true; }
+    virtual void after_insert() {}
+    virtual void after_modify() {}
+    virtual void after_delete() {}
+    virtual void egysor() {}
+    virtual void listak(const Value &code) { (void)code; }
+
+    // Number of the list's first primary or candidate tag; 1 when none.
+    int first_key() const;
+    // One attempt at `statement` (into `result` when given); "Hiba" and false on failure.
+    bool call_sql(const QString &statement, const QString &result = {});
+
+    // The snapshot file of the list: '<form name><prgid>.dbf', for a
+    // per-year table '<form name><prgid>_<year>.dbf'.
+    QString snapshotFileName() const;
+
+    std::optional<Value> formProperty(const QString &name) const override;
+    bool setFormProperty(const QString &name, const Value &value) override;
+
+signals:
+    // The shown row changed (one_row_in ran).
+    void rowShown();
+
+protected:
+    bool Load() override;
+    void Init() override;
+    void Destroy() override;
+    void showEvent(QShowEvent *event) override;
+
+    // The caller of the form's statements: its scope, its own markers first
+    // (`extra`), then the public variables and the current rows.
+    bool runSql(const QString &statement, const QString &result, const QList<std::pair<QString, Value>> &extra = {});
+
+private:
+    // A property reached by name.
+    using PropertyRef = std::variant<int *, bool *, QString *, Value *>;
+    std::optional<PropertyRef> property(const QString &name) const;
+
+    bool loadDictionary();
+    bool findKeyFields();
+    bool checkSnapshotFreshness();
+    bool reuseSnapshot();
+    void writeSnapshot();
+    void indexList();
+    void createMembers();
+    void restoreOptions();
+    void saveOptions();
+    void releaseChildForms();
+    void passKeyToChildren();
+    void showTablakBrowse();
+    QString listCondition(const QString &condition) const;
+    QString childCondition() const;
+    void makeEditBuffer();
+    int listCount(const QString &from);
+    bool readShownRow();
+    QPoint savedPosition() const;
+    void publishOperations();
+
+    FormArguments arguments_;
+    std::optional<QPoint> restoredPos_;
+};
+
+// Forms of the data-entry frame create members that later parts bring (the
+// key dispatcher `vezer`, the save trap `save`) through this table: Init
+// creates every registered member, in the order of registration, as a child
+// of the form. False when the name is taken already.
+using FormMemberFactory = std::function<QWidget *(a_forms &form)>;
+bool registerFormMember(const QString &name, FormMemberFactory factory);
+void unregisterFormMember(const QString &name);
+
+}  // namespace tav

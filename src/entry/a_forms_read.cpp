@@ -1,0 +1,234 @@
+// How a data-entry form reads its list and its shown row: the statement of
+// its table with the look-up columns, the list read, the shown row read into
+// the edit buffer `t` (and `_back`), and the key passed on to child forms.
+
+#include "entry/a_forms.h"
+
+#include "foundation/bound_control.h"
+#include "platform/expr/expr_expression.h"
+#include "platform/expr/expr_result_set.h"
+#include "platform/rows/data_scope.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace tav {
+
+namespace {
+
+QString textOf(const RowView &row, const char *column)
+{
+    const std::optional<Value> v = row.value(QString::fromLatin1(column));
+    return v && v->isText() ? v->text().trimmed() : QString();
+}
+
+bool isZeroNumber(const Value &v)
+{
+    return v.isNumeric() && v.toDecimal().isZero();
+}
+
+}  // namespace
+
+QString a_forms::create_view() const
+{
+    const QString table = sql_tabla.trimmed().toUpper();
+    QString columns;
+    QString joins;
+    QHash<QString, int> links;  // per look-up table: how many links so far
+    const ResultSet *rows = struk();
+    const RowStore *store = rows ? rows->store().get() : nullptr;
+    for (int r = 0; store && r < store->rowCount(); ++r) {
+        const RowView row(store, r);
+        const QString master = textOf(row, "torzskapcs");
+        const QString other = textOf(row, "torzsother");
+        if (master.isEmpty() || other == u"-")
+            continue;
+        // A second link to the same table joins it under another name, and its
+        // columns get the link's number, so that both links work.
+        const int link = ++links[master.toUpper()];
+        const QString alias = link == 1 ? master : master + u'_' + QString::number(link);
+        const auto column = [&](const QString &name) {
+            return u',' + alias + u'.' + name + (link == 1 ? QString() : QStringLiteral(" as %1_%2").arg(name).arg(link));
+        };
+        if (other == u"*") {
+            columns += u',' + alias + QStringLiteral(".*");
+        } else {
+            columns += column(textOf(row, "torzsnev"));
+            if (const QString code = textOf(row, "torzskod"); !code.isEmpty())
+                columns += column(code);
+            if (!other.isEmpty())
+                for (const QString &further : other.split(u',', Qt::SkipEmptyParts))
+                    columns += column(further.trimmed());
+        }
+        joins += QStringLiteral(" left join ") + master + (link == 1 ? QString() : u' ' + alias) + QStringLiteral(" ON ")
+                 + table + u'.' + textOf(row, "field_name") + u'=' + alias + u'.' + textOf(row, "torzsid");
+    }
+    return QStringLiteral("select ") + table + QStringLiteral(".*") + columns + QStringLiteral(" from ") + table + joins;
+}
+
+QString a_forms::listCondition(const QString &condition) const
+{
+    if (!condition.isEmpty())
+        return spec_filter.isEmpty() ? condition : spec_filter + QStringLiteral(" and ") + condition;
+    return spec_filter.isEmpty() ? QStringLiteral("1=1") : spec_filter;
+}
+
+QString a_forms::childCondition() const
+{
+    return sql_tabla.trimmed() + u'.' + child_field.trimmed().toUpper() + QStringLiteral("=?parent_id");
+}
+
+void a_forms::tabla_refresh(bool isOpen, const QString &condition, bool append)
+{
+    const QString alias = s_alias.trimmed();
+    const QString target = append ? QStringLiteral("_temp") : alias;
+    if (isOpen && !append)
+        dataScope().close(alias);
+    const QString where = listCondition(condition);
+    QString statement;
+    if (select_mod.trimmed() != u"*") {
+        statement = select_mod + (select_par.isNull() ? QString() : QStringLiteral(" ?select_par"));
+    } else if (!child_form) {
+        statement = create_view();
+        statement += (statement.contains(QStringLiteral(" where "), Qt::CaseInsensitive) ? QStringLiteral(" and ")
+                                                                                           : QStringLiteral(" where "))
+                     + where + QStringLiteral(" order by ") + identity_field;
+    } else {
+        statement = create_view() + QStringLiteral(" where ") + childCondition() + QStringLiteral(" and ") + where;
+    }
+    runSql(statement, target, {{QStringLiteral("parent_id"), parent_id}, {QStringLiteral("select_par"), select_par}});
+    if (append) {
+        const std::shared_ptr<ResultSet> rows = dataScope().set(target);
+        if (ResultSet *l = list(); l && rows)
+            l->appendFrom(*rows);
+        dataScope().close(target);
+    }
+    ResultSet *l = list();
+    if (l && l->recCount() == 0) {
+        const std::shared_ptr<ResultSet> blank = l->copyStructure(QStringLiteral("t"));
+        blank->appendBlank();
+        dataScope().open(blank, QStringLiteral("t"), false);
+    }
+}
+
+bool a_forms::readShownRow()
+{
+    ResultSet *l = list();
+    const Value id = l->value(identity_field).value_or(Value());
+    if (isZeroNumber(id))
+        return false;  // no current row
+    const QString table = sql_tabla.trimmed();
+    QString statement;
+    if (select_mod.trimmed() != u"*") {
+        statement = select_mod + QStringLiteral(" ?id");
+    } else if (one_row_in_spec.isEmpty()) {
+        statement = create_view() + QStringLiteral(" where ") + table + u'.' + identity_field + QStringLiteral("=?id");
+    } else {
+        QString condition = one_row_in_spec;
+        condition.replace(u'=', QStringLiteral("=?"));
+        statement = create_view() + QStringLiteral(" where ") + table + u'.' + condition;
+    }
+    runSql(statement, QStringLiteral("_back"), {{QStringLiteral("id"), id}});
+    return true;
+}
+
+void a_forms::one_row_in(bool from_sql, bool sort_is)
+{
+    ResultSet *l = list();
+    if (!l)
+        return;
+    last_rec = l->recno();
+    if (!rowsel_from_sql && !from_sql) {
+        std::shared_ptr<const RowPredicate> condition;
+        if (one_row_in_spec.isEmpty()) {
+            const int current = l->eof() || l->bof() ? 0 : l->recno();
+            condition = predicate([current](const RowView &row) { return row.recno() == current; });
+        } else {
+            condition = exprFilter(Expression::compile(one_row_in_spec));
+        }
+        dataScope().open(l->copy(QStringLiteral("_back"), condition), QStringLiteral("_back"), false);
+    } else if (!readShownRow()) {
+        return;
+    }
+    makeEditBuffer();
+    megjegyezve = false;
+    Timer1->start();
+    refreshBoundControls(this);
+    if (!join_key.isEmpty() && sort_is)
+        passKeyToChildren();
+    emit rowShown();
+}
+
+void a_forms::makeEditBuffer()
+{
+    std::shared_ptr<ResultSet> back = dataScope().set(QStringLiteral("_back"));
+    if (!back && list())
+        back = list()->copyStructure(QStringLiteral("_back"));
+    if (!back)
+        return;
+    FieldList fields = back->fields();
+    QList<bool> toDate;
+    for (Field &field : fields) {
+        const bool binary = field.type == Type::General || field.type == Type::Blob;
+        field.nullable = binary;
+        const std::optional<Value> type = fieldInfo(field.name, QStringLiteral("field_type"));
+        const bool dateOnly = field.type == Type::DateTime && type && type->text().trimmed().toUpper() == u"D";
+        if (dateOnly) {
+            field.type = Type::Date;
+            field.width = 8;
+        }
+        toDate.append(dateOnly);
+    }
+    const std::shared_ptr<ResultSet> buffer = ResultSet::create(QStringLiteral("t"), fields);
+    for (const int recno : back->visibleRecnos()) {
+        const RowView source(back->store().get(), recno - 1);
+        Row row;
+        for (int c = 0; c < fields.size(); ++c) {
+            const Value &v = source.value(c);
+            if (v.isNull())
+                row.append(fields[c].nullable ? Value() : Value::blank(fields[c].type, fields[c].width));
+            else if (toDate[c])
+                row.append(Value::date(v.toDateTime().date()));
+            else
+                row.append(v);
+        }
+        buffer->append(row);
+    }
+    buffer->goTop();
+    dataScope().open(buffer, QStringLiteral("t"), false);
+    dataScope().open(buffer->copy(QStringLiteral("_back")), QStringLiteral("_back"), false);
+}
+
+void a_forms::passKeyToChildren()
+{
+    const ResultSet *buffer = t();
+    if (!buffer)
+        return;
+    child_id = buffer->value(join_key_pc.isEmpty() ? join_key : join_key_pc).value_or(Value());
+    for (const QString &name : child_form_name.split(u',', Qt::SkipEmptyParts)) {
+        for (a_form *form : openForms()) {
+            auto *child = qobject_cast<a_forms *>(form);
+            if (child && child != this && child->formName().compare(name.trimmed(), Qt::CaseInsensitive) == 0) {
+                child->parent_id = child_id;
+                child->sor_refresh();
+            }
+        }
+    }
+}
+
+void a_forms::row_refresh()
+{
+    ResultSet *l = list();
+    if (l && last_rec >= 1 && last_rec <= l->recCount())
+        l->go(last_rec);
+}
+
+void a_forms::sor_refresh()
+{
+    tabla_refresh();
+    one_row_in();
+    refreshBoundControls(this);
+}
+
+}  // namespace tav
