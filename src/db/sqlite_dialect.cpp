@@ -75,6 +75,7 @@ const Case kCases[] = {
     {Kind::Top, "select top n ..."},
     {Kind::Function, "getdate()", "getdate", 0, TAV_NOW},
     {Kind::Function, "isnull(a, b)", "isnull", 2, "ifnull($1,$2)"},
+    {Kind::Function, "left(s, n)", "left", 2, "substr($1,1,$2)"},
     {Kind::Function, "dbo.iiflc(bit, if true, if false)", "dbo.iiflc", 3, "(case when ($1) then $2 else $3 end)"},
     {Kind::Function, "day(d)", "day", 1, "cast(strftime('%d',$1) as integer)"},
     {Kind::Function, "month(d)", "month", 1, "cast(strftime('%m',$1) as integer)"},

@@ -40,6 +40,7 @@ TEST(SqliteDialect, RewritesWhatSqliteLacks)
         {"select 'getdate()' as txt -- getdate()", {"select 'getdate()' as txt -- getdate()"}},
         {"select isnull(a, 'x') from t", {"select ifnull(a,'x') from t"}},
         {"select ISNULL(isnull(a,b),0) from t", {"select ifnull(ifnull(a,b),0) from t"}},
+        {"select a from t left join u on left(t.k,2)=u.k", {"select a from t left join u on substr(t.k,1,2)=u.k"}},
         {"select dbo.iiflc(alair,' Igen ','-----') as x from t",
          {"select (case when (alair) then ' Igen ' else '-----' end) as x from t"}},
         {"select top 10 * from t order by a", {"select * from t order by a limit 10"}},
