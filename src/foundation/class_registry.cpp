@@ -35,18 +35,20 @@ bool ClassRegistry::contains(const QString &className) const
     return factories_.contains(normalName(className));
 }
 
-a_form *ClassRegistry::create(const QString &className, const FormArguments &arguments, QWidget *parent) const
+a_form *ClassRegistry::create(const QString &className, const FormArguments &arguments, QWidget *parent,
+                              std::shared_ptr<DataScope> callerScope) const
 {
     const auto it = factories_.constFind(normalName(className));
     if (it == factories_.constEnd())
         return nullptr;
-    a_form *form = (*it)(arguments, parent);
+    a_form *form = (*it)(arguments, parent, std::move(callerScope));
     return form ? a_form::create(form) : nullptr;
 }
 
-a_form *createForm(const QString &className, const FormArguments &arguments, QWidget *parent)
+a_form *createForm(const QString &className, const FormArguments &arguments, QWidget *parent,
+                   std::shared_ptr<DataScope> callerScope)
 {
-    return ClassRegistry::instance().create(className, arguments, parent);
+    return ClassRegistry::instance().create(className, arguments, parent, std::move(callerScope));
 }
 
 bool formClassAvailable(const QString &className)

@@ -9,19 +9,25 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <memory>
+#include <type_traits>
 
 class QWidget;
 
 namespace tav {
 
 class a_form;
+class DataScope;
 
 // The constructor arguments of a form created by name, in the caller's order.
 using FormArguments = QVariantList;
 
 // Builds a form (not yet loaded) from the caller's arguments; ownership
-// passes to the caller.
-using FormFactory = std::function<a_form *(const FormArguments &arguments, QWidget *parent)>;
+// passes to the caller. A form that works on its opener's result sets (the
+// dialogs of the query builder, the output dialog) gets the opener's data
+// scope; empty gives the form a scope of its own.
+using FormFactory = std::function<a_form *(const FormArguments &arguments, QWidget *parent,
+                                           std::shared_ptr<DataScope> callerScope)>;
 
 class ClassRegistry {
 public:
@@ -37,8 +43,8 @@ public:
     // members' creation, Init). nullptr when no class has that name or when
     // the form's Load refused. Ownership passes to the caller; the form is
     // not yet shown.
-    a_form *create(const QString &className, const FormArguments &arguments = {},
-                   QWidget *parent = nullptr) const;
+    a_form *create(const QString &className, const FormArguments &arguments = {}, QWidget *parent = nullptr,
+                   std::shared_ptr<DataScope> callerScope = {}) const;
 
     // The key a class is registered under: trimmed, lower case, without "umb9.".
     static QString normalName(const QString &className);
@@ -47,17 +53,25 @@ private:
     QHash<QString, FormFactory> factories_;
 };
 
-// Registers `Form`, which has a constructor Form(const FormArguments &, QWidget *parent).
+// Registers `Form`, which has a constructor Form(const FormArguments &, QWidget *parent),
+// or Form(const FormArguments &, QWidget *parent, std::shared_ptr<DataScope>)
+// when it works in its opener's data scope.
 template <class Form>
 bool registerFormClass(const QString &className)
 {
-    return ClassRegistry::instance().add(className, [](const FormArguments &arguments, QWidget *parent) -> a_form * {
-        return new Form(arguments, parent);
-    });
+    return ClassRegistry::instance().add(
+        className,
+        [](const FormArguments &arguments, QWidget *parent, std::shared_ptr<DataScope> callerScope) -> a_form * {
+            if constexpr (std::is_constructible_v<Form, const FormArguments &, QWidget *, std::shared_ptr<DataScope>>)
+                return new Form(arguments, parent, std::move(callerScope));
+            else
+                return new Form(arguments, parent);
+        });
 }
 
 // CREATEOBJECT by name: ClassRegistry::instance().create.
-a_form *createForm(const QString &className, const FormArguments &arguments = {}, QWidget *parent = nullptr);
+a_form *createForm(const QString &className, const FormArguments &arguments = {}, QWidget *parent = nullptr,
+                   std::shared_ptr<DataScope> callerScope = {});
 
 // True when a class of that name is registered; otherwise tells the user that
 // the form is not available in this version.

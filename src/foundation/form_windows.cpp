@@ -83,9 +83,10 @@ void execModal(QWidget *window)
         window->removeEventFilter(&watcher);
 }
 
-std::optional<Value> runModalForm(const QString &className, const FormArguments &arguments)
+std::optional<Value> runModalForm(const QString &className, const FormArguments &arguments,
+                                  std::shared_ptr<DataScope> callerScope)
 {
-    a_form *form = createForm(className, arguments);
+    a_form *form = createForm(className, arguments, nullptr, std::move(callerScope));
     if (!form)
         return std::nullopt;
     const QPointer<a_form> guard(form);

@@ -30,7 +30,9 @@ void execModal(QWidget *window);
 
 // DO FORM ... modal by class name: creates the form, shows it modal and,
 // after it has closed, deletes it and returns rec_ker. nullopt when the form
-// was not created (unknown class, or its Load refused).
-std::optional<Value> runModalForm(const QString &className, const FormArguments &arguments = {});
+// was not created (unknown class, or its Load refused). With `callerScope`
+// the form works in that data scope (see FormFactory).
+std::optional<Value> runModalForm(const QString &className, const FormArguments &arguments = {},
+                                  std::shared_ptr<DataScope> callerScope = {});
 
 }  // namespace tav

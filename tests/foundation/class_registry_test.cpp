@@ -2,6 +2,7 @@
 #include "foundation/a_form.h"
 #include "foundation/class_registry.h"
 #include "foundation/form_windows.h"
+#include "platform/rows/data_scope.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -41,6 +42,17 @@ private:
 
 const bool probeRegistered = registerFormClass<probe_form>(QStringLiteral("umb9.Probe_Form"));
 
+// A dialog that works on its opener's result sets.
+class scoped_probe : public a_form {
+public:
+    scoped_probe(const FormArguments &, QWidget *parent, std::shared_ptr<DataScope> callerScope)
+        : a_form(parent, std::move(callerScope))
+    {
+    }
+};
+
+const bool scopedProbeRegistered = registerFormClass<scoped_probe>(QStringLiteral("scoped_probe"));
+
 TEST(ClassRegistry, NamesCompareWithoutCaseAndWithOptionalLibraryPrefix)
 {
     ASSERT_TRUE(probeRegistered);
@@ -54,7 +66,7 @@ TEST(ClassRegistry, SecondRegistrationOfANameIsRefused)
 {
     EXPECT_FALSE(registerFormClass<probe_form>(QStringLiteral("PROBE_FORM")));
     EXPECT_FALSE(registerFormClass<probe_form>(QStringLiteral("umb9.")));
-    EXPECT_FALSE(ClassRegistry::instance().add(QStringLiteral("empty_factory"), {}));
+    EXPECT_FALSE(ClassRegistry::instance().add(QStringLiteral("empty_factory"), FormFactory{}));
 }
 
 using ClassRegistryForms = testing::FormTest;
@@ -87,6 +99,24 @@ TEST_F(ClassRegistryForms, ModalFormHandsItsResultBackThroughRecKer)
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->toInt(), 42);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(ClassRegistryForms, FormWorksInTheOpenersScopeOrInOneOfItsOwn)
+{
+    ASSERT_TRUE(scopedProbeRegistered);
+    const auto opener = std::make_shared<DataScope>();
+    std::unique_ptr<a_form> shared(createForm(QStringLiteral("scoped_probe"), {}, nullptr, opener));
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->sharedDataScope(), opener);
+
+    std::unique_ptr<a_form> own(createForm(QStringLiteral("scoped_probe")));
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own->sharedDataScope(), nullptr);
+    EXPECT_NE(own->sharedDataScope(), opener);
+    // A form built without a scope argument keeps a scope of its own too.
+    std::unique_ptr<a_form> probe(createForm(QStringLiteral("probe_form"), {false}, nullptr, opener));
+    ASSERT_NE(probe, nullptr);
+    EXPECT_NE(probe->sharedDataScope(), opener);
 }
 
 TEST_F(ClassRegistryForms, UnknownClassGivesNull)

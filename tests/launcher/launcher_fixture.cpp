@@ -44,7 +44,7 @@ void registerStandIns()
     static const bool done = [] {
         for (const char *name : {"menu_start", "splash", "login", "evek", "teendo", "treeview", "fomenu"}) {
             const QString className = QString::fromLatin1(name);
-            ClassRegistry::instance().add(className, [className](const FormArguments &arguments, QWidget *parent) -> a_form * {
+            ClassRegistry::instance().add(className, [className](const FormArguments &arguments, QWidget *parent, std::shared_ptr<DataScope>) -> a_form * {
                 return new StandInForm(className, arguments, parent);
             });
         }

@@ -42,7 +42,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     PrintingHost host;
     tav::ScopedUiHost scoped(host);
-    tav::ClassRegistry::instance().add(QStringLiteral("splash"), [](const tav::FormArguments &, QWidget *parent) -> tav::a_form * {
+    tav::ClassRegistry::instance().add(QStringLiteral("splash"), [](const tav::FormArguments &, QWidget *parent, std::shared_ptr<tav::DataScope>) -> tav::a_form * {
         return new WaitingSplash(parent);
     });
     tav::run_start program;
