@@ -1,6 +1,7 @@
 #include "query/properties.h"
 
 #include "foundation/base_controls.h"
+#include "foundation/bound_control.h"
 #include "foundation/utility.h"
 #include "platform/rows/data_scope.h"
 #include "platform/rows/result_set.h"
@@ -97,7 +98,11 @@ void properties::buildControls(bool textList)
     nev = new a_textboxd(this);
     nev->setGeometry(kSampleLeft, 10, 200, 22);
     caption(QStringLiteral("Az oszlop fejléce"), this, 10, 38);
-    fejlec = new a_textbox(this);
+    // The heading and the mask are written into the column as their boxes are
+    // left, whichever button closes the dialog.
+    auto *heading = new a_textbox(this);
+    heading->setControlSource(QStringLiteral("kivmezo.lekfej"));
+    fejlec = heading;
     fejlec->setGeometry(kSampleLeft, 38, 200, 22);
     minta = new QLabel(this);
     minta->setFrameShape(QFrame::Box);
@@ -169,7 +174,9 @@ void properties::buildControls(bool textList)
     elozo->setGeometry(300, 226, 160, 22);
 
     caption(QStringLiteral("Maszk"), this, 10, 226);
-    maszk = new a_textbox(this);
+    auto *mask = new a_textbox(this);
+    mask->setControlSource(QStringLiteral("kivmezo.picturepar"));
+    maszk = mask;
     maszk->setGeometry(kSampleLeft, 226, 100, 22);
 
     betuszelesseg = optionGroup({QStringLiteral("⇔"), QStringLiteral("⇒"), QStringLiteral("↔")},
@@ -201,10 +208,6 @@ void properties::buildControls(bool textList)
     connect(kalkulacio, &QAbstractButton::clicked, this, [this] { openOnSameRow(QStringLiteral("calcul")); });
     connect(rendben, &QAbstractButton::clicked, this, &properties::confirm);
     connect(megse, &QAbstractButton::clicked, this, &a_form::release);
-    connect(fejlec, &QLineEdit::editingFinished, this,
-            [this] { writeFieldListText(QStringLiteral("lekfej"), fejlec->text()); });
-    connect(maszk, &QLineEdit::editingFinished, this,
-            [this] { writeFieldListText(QStringLiteral("picturepar"), maszk->text()); });
 
     connect(betu, &QComboBox::currentTextChanged, this,
             [this](const QString &name) { changepropvalue(QStringLiteral("FontName"), name); });
@@ -223,14 +226,8 @@ void properties::buildControls(bool textList)
 void properties::loadRow()
 {
     const layout_row &r = row();
-    if (const std::shared_ptr<ResultSet> fields = dataScope().set(QStringLiteral("kivmezo")); fields && !fields->eof()) {
-        fejlec->setText(text::rtrim(fields->value(QStringLiteral("lekfej")).value_or(Value::null()).text()));
-        maszk->setText(text::rtrim(fields->value(QStringLiteral("picturepar")).value_or(Value::null()).text()));
-        if (fieldList_)
-            minta->setText(sampleText(text::rtrim(fields->value(QStringLiteral("field_type")).value_or(Value::null()).text())));
-    }
-    if (!fieldList_)
-        minta->setText(QStringLiteral("Minta"));
+    refreshBoundControls(this);
+    minta->setText(fieldList_ ? sampleText(r.text(QStringLiteral("field_type"))) : QStringLiteral("Minta"));
 
     selectOrAdd(betu, r.text(QStringLiteral("fontname")));
     const int size = r.number(QStringLiteral("fontsize"));
@@ -303,13 +300,6 @@ void properties::confirm()
         scope.select(fieldListAlias);
     }
     release();
-}
-
-void properties::writeFieldListText(const QString &field, const QString &text)
-{
-    const std::shared_ptr<ResultSet> fields = dataScope().set(QStringLiteral("kivmezo"));
-    if (fields && !fields->eof())
-        fields->replace(field, Value::character(text));
 }
 
 void properties::showSample()

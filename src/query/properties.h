@@ -53,7 +53,6 @@ private:
     void loadRow();
     void confirm();
     void showSample();
-    void writeFieldListText(const QString &field, const QString &text);
 
     bool fieldList_ = false;
 };
