@@ -105,7 +105,12 @@ void a_forms::writeSnapshot()
     // Written through temporary files renamed in: a second form of the same
     // name, or a writer that dies, never leaves a torn file. A failure leaves
     // the old snapshot, which the next opening checks anyway.
-    LocalTable::writeTable(localTablePath(snapshotFileName()), l->fields(), l->store().get());
+    // Every column takes nulls: a look-up column is described by its master
+    // table, yet the outer join leaves it null where no master row matches.
+    FieldList fields = l->fields();
+    for (Field &field : fields)
+        field.nullable = true;
+    LocalTable::writeTable(localTablePath(snapshotFileName()), fields, l->store().get());
 }
 
 void a_forms::indexList()

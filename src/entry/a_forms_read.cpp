@@ -23,6 +23,27 @@ QString textOf(const RowView &row, const char *column)
     return v && v->isText() ? v->text().trimmed() : QString();
 }
 
+// Adds the rows of `source` to `list`, columns matched by name. A column that
+// the list read without nulls (a look-up column whose master column takes
+// none) may still be null in a later read through the outer join: it takes
+// the blank value.
+void appendRows(ResultSet &list, const ResultSet &source)
+{
+    const FieldList &fields = list.fields();
+    for (const int recno : source.visibleRecnos()) {
+        const RowView from(source.store().get(), recno - 1);
+        Row row = list.store()->blankRow();
+        for (int c = 0; c < fields.size(); ++c) {
+            const int column = source.fieldIndex(fields[c].name);
+            if (column < 0)
+                continue;
+            const Value &v = from.value(column);
+            row[c] = v.isNull() && !fields[c].nullable ? Value::blank(fields[c].type, fields[c].width) : v;
+        }
+        list.append(row);
+    }
+}
+
 bool isZeroNumber(const Value &v)
 {
     return v.isNumeric() && v.toDecimal().isZero();
@@ -99,9 +120,8 @@ void a_forms::tabla_refresh(bool isOpen, const QString &condition, bool append)
     }
     runSql(statement, target, {{QStringLiteral("parent_id"), parent_id}, {QStringLiteral("select_par"), select_par}});
     if (append) {
-        const std::shared_ptr<ResultSet> rows = dataScope().set(target);
-        if (ResultSet *l = list(); l && rows)
-            l->appendFrom(*rows);
+        if (const std::shared_ptr<ResultSet> rows = dataScope().set(target); rows && list())
+            appendRows(*list(), *rows);
         dataScope().close(target);
     }
     ResultSet *l = list();

@@ -1,5 +1,5 @@
 #include "entry/a_forms.h"
-#include "entry_fixture.h"
+#include "cikk_fixture.h"
 #include "foundation/base_controls.h"
 #include "platform/rows/data_scope.h"
 #include "platform/table/local_table.h"
@@ -9,54 +9,8 @@
 namespace tav {
 namespace {
 
-using test::DictField;
-
-// A goods form: its table CIKK with a town link, bound inputs for the name
-// and the price.
-class cikk_form : public a_forms {
-public:
-    cikk_form(const FormArguments &arguments, QWidget *parent) : a_forms(arguments, parent)
-    {
-        s_alias = QStringLiteral("CIKK");
-        setObjectName(QStringLiteral("cikk_form"));
-        nev = new a_textbox(this);
-        nev->setControlSource(QStringLiteral("t.nev"));
-        ar = new a_textbox(this);
-        ar->setControlSource(QStringLiteral("t.ar"));
-        ar->move(0, 30);
-    }
-    a_textbox *nev;
-    a_textbox *ar;
-};
-
-class EntryForm : public test::EntryFormTest {
-protected:
-    void SetUp() override
-    {
-        EntryFormTest::SetUp();
-        sql(QStringLiteral("create table cikk (cikkid integer primary key autoincrement, kod varchar(10), "
-                           "nev varchar(30), varosid int, ar decimal(12,2), kelt datetime, aktiv bit);"
-                           "insert into varosok (varosnev) values ('Szeged'), ('Pécs');"
-                           "insert into cikk (kod, nev, varosid, ar, kelt, aktiv) values "
-                           "('C1', 'Alma', 2, 120.5, '2026-03-01 10:20:00', 1), ('C2', null, null, null, null, null),"
-                           "('C3', 'Körte', 1, 99, '2026-04-02 00:00:00', 0);"));
-    }
-    void describeCikk() const
-    {
-        describe(QStringLiteral("CIKK"), {{"cikkid", "I", 10, 0, "I"},
-                                          {"kod", "C", 10, 0, "AU"},
-                                          {"nev", "C", 30, 0, "M"},
-                                          {"varosid", "I", 10, 0, "", "varosok", "varosid", "varosnev"},
-                                          {"ar", "N", 12, 2},
-                                          {"kelt", "D", 8},
-                                          {"aktiv", "L", 1}});
-    }
-    std::unique_ptr<cikk_form> open(const FormArguments &arguments = {})
-    {
-        return std::unique_ptr<cikk_form>(a_form::create(new cikk_form(arguments, nullptr)));
-    }
-    static Value buffer(const a_forms &form, const char *field) { return *form.t()->value(QString::fromLatin1(field)); }
-};
+using EntryForm = test::CikkFormTest;
+using test::cikk_form;
 
 TEST_F(EntryForm, OpensOnItsTableWithTheFirstRowInTheEditBuffer)
 {
@@ -165,14 +119,17 @@ TEST_F(EntryForm, LoadOutcomes)
 // A form that reads a table of its own choosing.
 class own_source_form : public cikk_form {
 public:
-    own_source_form() : cikk_form({}, nullptr) { sql_tabla = QStringLiteral("vw_csak_alma"); }
+    own_source_form(const FormArguments &arguments, QWidget *parent) : cikk_form(arguments, parent)
+    {
+        sql_tabla = QStringLiteral("vw_csak_alma");
+    }
 };
 
 TEST_F(EntryForm, AFormThatSetsItsOwnSourceKeepsIt)
 {
     sql(QStringLiteral("create view vw_csak_alma as select * from cikk where nev = 'Alma'"));
     describe(QStringLiteral("CIKK"), {{"cikkid", "I", 10, 0, "I"}, {"nev", "C", 30}}, true);
-    const std::unique_ptr<own_source_form> form(a_form::create(new own_source_form));
+    const auto form = open<own_source_form>();
     ASSERT_TRUE(form);
     EXPECT_EQ(form->sql_tabla, QStringLiteral("vw_csak_alma"));
     EXPECT_EQ(form->list()->recCount(), 1);
@@ -190,6 +147,155 @@ TEST_F(EntryForm, NoConnectionRefusesTheFormWithOneMessage)
     ui_.clear();
     EXPECT_FALSE(open());
     EXPECT_EQ(ui_.messages(), QStringList{QStringLiteral("Nincs kapcsolat az adatbázissal!")});
+}
+
+TEST_F(EntryForm, TheStatementOfTheTableBringsTheLookUpColumnsAndRuns)
+{
+    sql(QStringLiteral("alter table cikk add szekhelyid int; update cikk set szekhelyid = 1;"));
+    struct Case {
+        const char *other;
+        const char *secondOther;  // the second link to varosok; null: none
+        const char *statement;
+    };
+    const Case cases[] = {
+        {"", nullptr, "select CIKK.*,varosok.varosnev,varosok.varosirsz from CIKK left join varosok ON CIKK.varosid=varosok.varosid"},
+        {"*", nullptr, "select CIKK.*,varosok.* from CIKK left join varosok ON CIKK.varosid=varosok.varosid"},
+        {"-", nullptr, "select CIKK.* from CIKK"},
+        {"kerulet, orszagid", nullptr,
+         "select CIKK.*,varosok.varosnev,varosok.varosirsz,varosok.kerulet,varosok.orszagid from CIKK "
+         "left join varosok ON CIKK.varosid=varosok.varosid"},
+        {"", "",
+         "select CIKK.*,varosok.varosnev,varosok.varosirsz,varosok_2.varosnev as varosnev_2,varosok_2.varosirsz as "
+         "varosirsz_2 from CIKK left join varosok ON CIKK.varosid=varosok.varosid left join varosok varosok_2 ON "
+         "CIKK.szekhelyid=varosok_2.varosid"},
+        {"-", "", "select CIKK.*,varosok.varosnev,varosok.varosirsz from CIKK left join varosok ON CIKK.szekhelyid=varosok.varosid"},
+    };
+    for (const Case &c : cases) {
+        sql(QStringLiteral("delete from tlt; delete from mlt;"));
+        QDir(workPath(QStringLiteral("Common"))).removeRecursively();
+        describe(QStringLiteral("CIKK"), {{"cikkid", "I", 10, 0, "I"},
+                                          {"nev", "C", 30},
+                                          {"varosid", "I", 10, 0, "", "varosok", "varosid", "varosnev", "varosirsz", c.other}});
+        if (c.secondOther)
+            sql(QStringLiteral("insert into mlt (strunev, field_name, field_type, field_len, torzskapcs, torzsid, "
+                               "torzsnev, torzskod, torzsother) values ('CIKK', 'szekhelyid', 'I', 10, 'varosok', "
+                               "'varosid', 'varosnev', 'varosirsz', '%1')")
+                    .arg(QString::fromUtf8(c.secondOther)));
+        const auto form = open();
+        ASSERT_TRUE(form) << c.other;
+        EXPECT_EQ(form->create_view(), QString::fromUtf8(c.statement)) << c.other;
+        EXPECT_EQ(form->list()->recCount(), 3) << "the statement ran: " << c.other;
+    }
+}
+
+TEST_F(EntryForm, TheListIsReadUnderTheFormsConditions)
+{
+    describeCikk();
+    sql(QStringLiteral("insert into cikk (kod, nev, varosid, ar) values ('C4', 'Szilva', 42, 300)"));
+    struct Case {
+        const char *title;
+        const char *specFilter;
+        const char *condition;
+        bool child;
+        QStringList codes;
+    };
+    const Case cases[] = {
+        {"no condition: 1=1", "", "", false, {"C1", "C2", "C3", "C4"}},
+        {"the standing condition", "CIKK.ar > 100", "", false, {"C1", "C4"}},
+        {"plus a condition", "CIKK.ar > 100", "CIKK.kod <> 'C1'", false, {"C4"}},
+        {"a condition alone", "", "CIKK.kod = 'C3'", false, {"C3"}},
+        {"a child form with key 42", "", "", true, {"C4"}},
+    };
+    const auto form = open();
+    ASSERT_TRUE(form);
+    for (const Case &c : cases) {
+        form->spec_filter = QString::fromUtf8(c.specFilter);
+        form->child_form = c.child;
+        form->child_field = QStringLiteral("varosid");
+        form->parent_id = Value::number(42);
+        form->tabla_refresh(true, QString::fromUtf8(c.condition));
+        QStringList codes;
+        for (const int recno : form->list()->visibleRecnos()) {
+            form->list()->go(recno);
+            codes << form->list()->value(QStringLiteral("kod"))->text().trimmed();
+        }
+        EXPECT_EQ(codes, c.codes) << c.title;
+    }
+    EXPECT_TRUE(ui_.messages().isEmpty()) << ui_.messages().join(u'|').toStdString();
+
+    // Appending adds the rows read to the end of the list.
+    form->child_form = false;
+    form->spec_filter.clear();
+    form->tabla_refresh(true, QStringLiteral("CIKK.kod = 'C1'"));
+    form->tabla_refresh(true, QStringLiteral("CIKK.cikkid > 2"), true);
+    EXPECT_EQ(form->list()->recCount(), 3) << "C4's town is missing: a blank, not a refused row";
+}
+
+TEST_F(EntryForm, ATextIdentityIsBoundNotPasted)
+{
+    describe(QStringLiteral("CIKK"), {{"kod", "C", 10, 0, "A"}, {"nev", "C", 30, 0, "M"}});
+    sql(QStringLiteral("update cikk set kod = 'O''B' where kod = 'C3'"));
+    const auto form = open();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->identity_field, QStringLiteral("kod"));
+    form->list()->locate(predicate([](const RowView &row) { return row.value(QStringLiteral("kod"))->text().trimmed() == u"O'B"; }));
+    form->one_row_in();
+    EXPECT_EQ(buffer(*form, "nev").text().trimmed(), QStringLiteral("Körte"));
+    EXPECT_TRUE(ui_.messages().isEmpty()) << ui_.messages().join(u'|').toStdString();
+}
+
+TEST_F(EntryForm, TheLocalReadTakesTheListsCurrentRow)
+{
+    describeCikk();
+    const auto form = open();
+    ASSERT_TRUE(form);
+    sql(QStringLiteral("update cikk set nev = 'Változott' where kod = 'C3'"));
+    form->list()->go(3);
+    form->one_row_in(false);
+    EXPECT_EQ(buffer(*form, "nev").text().trimmed(), QStringLiteral("Körte")) << "from the list";
+    form->rowsel_from_sql = true;
+    form->one_row_in(false);
+    EXPECT_EQ(buffer(*form, "nev").text().trimmed(), QStringLiteral("Változott")) << "from the server";
+}
+
+TEST_F(EntryForm, ColoursComeFromTheUsersRowElseUserZerosElseTheDefaults)
+{
+    describeCikk();
+    const QColor white(255, 255, 255);
+    struct Case {
+        const char *title;
+        const char *rows;  // szinek rows
+        QColor readBack;
+        int fontSize;
+        QString fontName;
+    };
+    const Case cases[] = {
+        {"the user's row", "(1, 255, 16777215, 0, 0, 65535, 0, 12, 'Verdana'), (0, 65280, 0, 0, 0, 0, 0, 9, 'Tahoma')",
+         QColor(255, 0, 0), 12, QStringLiteral("Verdana")},
+        {"user 0's row", "(5, 255, 0, 0, 0, 0, 0, 12, 'Verdana'), (0, 65280, 0, 0, 0, 0, 0, 9, 'Tahoma')",
+         QColor(0, 255, 0), 9, QStringLiteral("Tahoma")},
+        {"no row", "", white, 10, QStringLiteral("Arial")},
+    };
+    for (const Case &c : cases) {
+        sql(QStringLiteral("delete from szinek"));
+        if (*c.rows)
+            sql(QStringLiteral("insert into szinek (userid, readb, writeb, readf, writef, activeb, activef, fontsize, "
+                               "fontname) values ") + QString::fromLatin1(c.rows));
+        const auto form = open();
+        ASSERT_TRUE(form) << c.title;
+        EXPECT_EQ(form->colours().color_read_b, c.readBack) << c.title;
+        EXPECT_EQ(form->colours().color_fontsize, c.fontSize) << c.title;
+        EXPECT_EQ(form->colours().color_fontname, c.fontName) << c.title;
+        EXPECT_EQ(form->nev->font().family(), c.fontName) << "the inputs take them: " << c.title;
+        EXPECT_FALSE(form->dataScope().used(QStringLiteral("szinek"))) << c.title;
+    }
+    // With szinek.mem in the working folder the table is not read.
+    QFile mem(workPath(QStringLiteral("szinek.mem")));
+    ASSERT_TRUE(mem.open(QIODevice::WriteOnly));
+    mem.close();
+    const auto form = open();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->colours(), colour_scheme()) << "the scheme of an empty szinek.mem: the base form's defaults";
 }
 
 }  // namespace

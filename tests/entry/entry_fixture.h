@@ -11,6 +11,7 @@
 #include "foundation/sql_connection.h"
 #include "platform/qt_app.h"
 #include "platform/state/public_variables.h"
+#include "platform/table/table_lock.h"
 #include "platform/ui/scripted_ui_host.h"
 
 #include <QDir>
@@ -53,12 +54,15 @@ protected:
         publicVariables().useridm = 1;
         publicVariables().prgid = 7;
         publicVariables().cegevmc = QStringLiteral("2026");
+        savedRetry_ = lockRetry();
+        setLockRetry({1, 1});
     }
     void TearDown() override
     {
         for (a_form *form : a_form::openForms())
             delete form;
         sql_disconnect();
+        setLockRetry(savedRetry_);
         publicVariables() = saved_;
         QDir::setCurrent(previousFolder_);
     }
@@ -68,6 +72,7 @@ protected:
     QTemporaryDir work_;
     QString previousFolder_;
     PublicVariables saved_;
+    LockRetry savedRetry_;
     ScriptedUiHost ui_;
     ScopedUiHost scopedUi_{ui_};
 };
