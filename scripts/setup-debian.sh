@@ -12,7 +12,8 @@ packages=(
   libzip-dev libssl-dev libcurl4-openssl-dev libxlsxwriter-dev libtiff-dev
   python3 python3-dbfread
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
-  xvfb xauth fonts-dejavu-core locales
+  xvfb xauth fonts-dejavu-core fonts-liberation2 locales
+  poppler-utils libtiff-tools unrtf
 )
 
 as_root() {

@@ -1,0 +1,29 @@
+#pragma once
+// The screen preview of a laid-out report: Qt's print preview over the
+// painter renderer, in a dialog of its own.
+
+#include "platform/report/report_document.h"
+
+#include <QDialog>
+
+class QPrintPreviewWidget;
+class QPrinter;
+
+namespace tav {
+
+class ReportPreviewDialog : public QDialog {
+    Q_OBJECT
+public:
+    //! `document` is copied; `title` is the window's title.
+    ReportPreviewDialog(ReportDocument document, const QString &title, QWidget *parent = nullptr);
+    ~ReportPreviewDialog() override;
+    //! The pages the preview shows.
+    int pageCount() const;
+
+private:
+    ReportDocument document_;
+    QPrinter *printer_;
+    QPrintPreviewWidget *view_;
+};
+
+}  // namespace tav
