@@ -24,4 +24,9 @@ std::vector<int> ReportPageRange::pagesOf(const ReportDocument &document) const
     return out;
 }
 
+IoStatus noPagesInRange()
+{
+    return IoStatus::failure(QStringLiteral("A kért oldalak nincsenek a riportban."));
+}
+
 }  // namespace tav

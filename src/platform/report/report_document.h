@@ -4,6 +4,7 @@
 // once; every renderer (preview, printer, PDF, TIFF, HTML, text, document)
 // draws from it, so all outputs of one run show the same pages.
 
+#include "platform/core/io_result.h"
 #include "platform/report/report_design.h"
 
 #include <QImage>
@@ -63,5 +64,8 @@ struct ReportPageRange {
     //! Indexes (from 0) of the pages of `document` in the range; empty when none.
     std::vector<int> pagesOf(const ReportDocument &document) const;
 };
+
+//! What a renderer answers for a range with no page of the document in it.
+IoStatus noPagesInRange();
 
 }  // namespace tav

@@ -81,7 +81,7 @@ IoStatus writeReportPdf(const ReportDocument &document, const QString &path, con
 {
     const std::vector<int> pages = range.pagesOf(document);
     if (pages.empty())
-        return IoStatus::failure(QStringLiteral("A kért oldalak nincsenek a riportban."));
+        return noPagesInRange();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return IoStatus::failure(QStringLiteral("A fájl nem írható: %1 (%2)").arg(path, file.errorString()));
@@ -115,7 +115,7 @@ IoStatus printReport(const ReportDocument &document, QPrinter &printer, const Re
 {
     const std::vector<int> pages = options.pages.pagesOf(document);
     if (pages.empty())
-        return IoStatus::failure(QStringLiteral("A kért oldalak nincsenek a riportban."));
+        return noPagesInRange();
     printer.setFullPage(true);
     printer.setCopyCount(1);
     for (int copy = 1; copy <= std::max(options.copies, 1); ++copy) {

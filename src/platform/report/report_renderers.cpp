@@ -2,7 +2,11 @@
 
 #include "platform/report/report_renderers.h"
 
+#include "platform/report/report_html.h"
 #include "platform/report/report_painter.h"
+#include "platform/report/report_rtf.h"
+#include "platform/report/report_text.h"
+#include "platform/report/report_tiff.h"
 
 namespace tav {
 
@@ -20,6 +24,10 @@ struct Entry {
 
 const Entry kRenderers[] = {
     {"pdf", &pdfRenderer},
+    {"tiff", &writeReportTiff},
+    {"html", &writeReportHtml},
+    {"text", &writeReportText},
+    {"doc", &writeReportRtf},
 };
 
 }  // namespace

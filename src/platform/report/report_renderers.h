@@ -1,6 +1,6 @@
 #pragma once
-// The file renderers of the page document, chosen by key: "pdf" (and the
-// others registered beside it). Each writes the pages of a range into one
+// The file renderers of the page document, chosen by key: "pdf", "tiff",
+// "html", "text" and "doc" (RTF). Each writes the pages of a range into one
 // file, through a temporary file beside the target that is renamed over it,
 // so a failure leaves no partial file and comes back with its reason.
 
