@@ -6,6 +6,9 @@
 #include "platform/report/report_layout.h"
 #include "platform/report/report_template.h"
 #include "platform/rows/data_scope.h"
+#include "foundation/utility.h"
+#include "query/row_access.h"
+#include "query/special_programs.h"
 
 #include <QDir>
 #include <algorithm>
@@ -36,18 +39,6 @@ struct Column {
     bool resetPage = false;
 };
 
-QString stringOf(const ResultSet &set, const char *name)
-{
-    const std::optional<Value> v = set.value(QLatin1String(name));
-    return v && !v->isNull() ? reportValueText(*v).trimmed() : QString();
-}
-
-double numberOf(const ResultSet &set, const char *name)
-{
-    const std::optional<Value> v = set.value(QLatin1String(name));
-    return v && v->isNumeric() ? v->toDouble() : 0;
-}
-
 // A flag held as a number (1 on) or as a logical.
 bool flagOf(const ResultSet &set, const char *name)
 {
@@ -60,11 +51,11 @@ bool flagOf(const ResultSet &set, const char *name)
 ReportFont fontOf(const ResultSet &set, const ReportFont &fallback)
 {
     ReportFont font = fallback;
-    const QString name = stringOf(set, "fontname");
+    const QString name = rows::text(set, "fontname");
     if (!name.isEmpty())
         font.family = name;
-    if (numberOf(set, "fontsize") > 0)
-        font.size = numberOf(set, "fontsize");
+    if (rows::number(set, "fontsize") > 0)
+        font.size = rows::number(set, "fontsize");
     font.bold = flagOf(set, "fontbold");
     font.italic = flagOf(set, "fontitalic");
     font.underline = flagOf(set, "fontunder");
@@ -83,7 +74,7 @@ ReportFont defaultFont(DataScope &scope, const char *element, double size, bool 
         return font;
     for (const int recno : defRep->visibleRecnos()) {
         defRep->go(recno);
-        if (stringOf(*defRep, "field_name").compare(QLatin1String(element), Qt::CaseInsensitive) == 0)
+        if (rows::text(*defRep, "field_name").compare(QLatin1String(element), Qt::CaseInsensitive) == 0)
             return fontOf(*defRep, font);
     }
     return font;
@@ -95,19 +86,19 @@ std::vector<Column> chosenColumns(ResultSet &kivmezo, const ReportFont &fieldFon
     for (const int recno : kivmezo.visibleRecnos()) {
         kivmezo.go(recno);
         Column c;
-        c.letter = stringOf(kivmezo, "pozjel");
-        c.width = numberOf(kivmezo, "width") * kPointsPerWidthUnit;
+        c.letter = rows::text(kivmezo, "pozjel");
+        c.width = rows::number(kivmezo, "width") * kPointsPerWidthUnit;
         if (c.letter.isEmpty() || c.width <= 0)
             continue;
-        c.field = stringOf(kivmezo, "field_name").toLower();
-        c.heading = stringOf(kivmezo, "lekfej");
-        c.mask = stringOf(kivmezo, "picturepar");
-        c.group = stringOf(kivmezo, "_group").toUpper();
-        const QString type = stringOf(kivmezo, "field_type").toUpper();
+        c.field = rows::text(kivmezo, "field_name").toLower();
+        c.heading = rows::text(kivmezo, "lekfej");
+        c.mask = rows::text(kivmezo, "picturepar");
+        c.group = rows::text(kivmezo, "_group").toUpper();
+        const QString type = rows::text(kivmezo, "field_type").toUpper();
         c.type = type.isEmpty() ? QChar('C') : type.front();
         c.font = fontOf(kivmezo, fieldFont);
-        c.gap = numberOf(kivmezo, "interval") * kPointsPerWidthUnit;
-        switch (int(numberOf(kivmezo, "alighment"))) {
+        c.gap = rows::number(kivmezo, "interval") * kPointsPerWidthUnit;
+        switch (int(rows::number(kivmezo, "alighment"))) {
         case 1:
             c.align = ReportAlign::Left;
             break;
@@ -121,8 +112,8 @@ std::vector<Column> chosenColumns(ResultSet &kivmezo, const ReportFont &fieldFon
             c.align = QStringLiteral("NYIFB").contains(c.type) ? ReportAlign::Right : ReportAlign::Left;
         }
         c.noRepeat = flagOf(kivmezo, "noreprint");
-        c.total = int(numberOf(kivmezo, "totaltype"));
-        c.finalTotal = int(numberOf(kivmezo, "totaltype2"));
+        c.total = int(rows::number(kivmezo, "totaltype"));
+        c.finalTotal = int(rows::number(kivmezo, "totaltype2"));
         c.pageBreak = flagOf(kivmezo, "pagebreak");
         c.resetPage = flagOf(kivmezo, "resetpage");
         columns.push_back(c);
@@ -189,7 +180,7 @@ IoResult<ReportDesign> riport_design(DataScope &scope)
     ReportDesign design;
     design.alias = QStringLiteral("q1");
     design.page.leftMargin = design.page.rightMargin = design.page.topMargin = design.page.bottomMargin = kMargin;
-    design.page.landscape = int(numberOf(*lek, "lap_irany")) == 2;
+    design.page.landscape = int(rows::number(*lek, "lap_irany")) == 2;
     const double body = design.page.bodyWidth();
 
     const ReportFont titleFont = defaultFont(scope, "TITLE", 14, true);
@@ -200,14 +191,14 @@ IoResult<ReportDesign> riport_design(DataScope &scope)
     // Page header: title, date and time, conditions in words.
     ReportBand &head = design.pageHeader;
     ReportItem title;
-    title.text = stringOf(*lek, "fejlec");
+    title.text = rows::text(*lek, "fejlec");
     title.font = titleFont;
     title.align = ReportAlign::Center;
     title.rect = QRectF(0, 0, body, lineHeight(titleFont.size));
     head.items.push_back(title);
     double y = title.rect.bottom();
-    const bool withDate = int(numberOf(*lek, "datum")) == 1;
-    const bool withTime = int(numberOf(*lek, "ido")) == 1;
+    const bool withDate = int(rows::number(*lek, "datum")) == 1;
+    const bool withTime = int(rows::number(*lek, "ido")) == 1;
     if (withDate || withTime) {
         ReportItem when;
         when.kind = ReportItemKind::Field;
@@ -220,7 +211,7 @@ IoResult<ReportDesign> riport_design(DataScope &scope)
         head.items.push_back(when);
         y = when.rect.bottom();
     }
-    const QString conditions = stringOf(*lek, "szuro");
+    const QString conditions = rows::text(*lek, "szuro");
     if (!conditions.isEmpty()) {
         ReportItem words;
         words.text = conditions;
@@ -326,6 +317,16 @@ IoStatus riport_gen(DataScope &scope, const QString &folder)
     if (!design)
         return IoStatus::failure(design.error());
     return writeFileAtomically(QDir(folder).filePath(QStringLiteral("report1.frx")), writeReportTemplate(design.value()));
+}
+
+bool registerRiportGen()
+{
+    return SpecialPrograms::instance().add(QStringLiteral("riport_gen"), [](DataScope &scope, const QString &) {
+        const IoStatus made = riport_gen(scope, QDir::currentPath());
+        if (!made)
+            messagebox2(made.error(), msgbox::IconStop);
+        return made.ok();
+    });
 }
 
 }  // namespace tav

@@ -25,5 +25,9 @@ class DataScope;
 IoResult<ReportDesign> riport_design(DataScope &scope);
 // Writes `report1.frx` into `folder` (whole or not at all).
 IoStatus riport_gen(DataScope &scope, const QString &folder);
+// Registers the generator as the special program "riport_gen", so that the
+// builder's `run` reaches it: it writes into the current folder and tells
+// the user what went wrong. False when the name was taken already.
+bool registerRiportGen();
 
 }  // namespace tav

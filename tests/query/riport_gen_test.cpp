@@ -2,6 +2,9 @@
 
 #include "query/riport_gen.h"
 
+#include "platform/ui/scripted_ui_host.h"
+#include "query/special_programs.h"
+
 #include "platform/qt_app.h"
 #include "platform/report/report_runner.h"
 #include "platform/report/report_template.h"
@@ -165,6 +168,26 @@ TEST_F(RiportGen, LandscapeNarrowsAWideRowAndMissingTablesAreNamed)
     scope_->close(QStringLiteral("_lek"));
     EXPECT_EQ(riport_gen(*scope_, dir_.path()).error(), QStringLiteral("A riport generálásához hiányzik a(z) _lek munkatábla."));
     EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("report1.frx"))));
+}
+
+TEST_F(RiportGen, TheBuildersRunReachesItAndAFailureIsShown)
+{
+    ASSERT_TRUE(registerRiportGen());
+    ScriptedUiHost host;
+    UiHost *previousHost = setUiHost(&host);
+    const QString previousFolder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+
+    EXPECT_TRUE(run(*scope_, QStringLiteral("riport_gen"), QStringLiteral("q1")));
+    EXPECT_TRUE(readReportFile(dir_.filePath(QStringLiteral("report1.frx"))).ok());
+    scope_->close(QStringLiteral("_kivmezo"));
+    EXPECT_FALSE(run(*scope_, QStringLiteral("riport_gen"), QStringLiteral("q1")));
+    EXPECT_EQ(host.messages(), QStringList{QStringLiteral("A riport generálásához hiányzik a(z) _kivmezo munkatábla.")});
+    EXPECT_EQ(host.calls(ScriptedUiHost::Kind::MessageBox).last().style, msgbox::IconStop);
+
+    QDir::setCurrent(previousFolder);
+    setUiHost(previousHost);
+    SpecialPrograms::instance().remove(QStringLiteral("riport_gen"));
 }
 
 }  // namespace
