@@ -1,7 +1,10 @@
 #include "foundation/a_form.h"
 
 #include "foundation/base_control.h"
+#include "foundation/fixed_border.h"
 #include "foundation/nuse.h"
+#include "foundation/ole_bound_control.h"
+#include "foundation/show_doc.h"
 #include "foundation/utility.h"
 #include "foundation/widget_properties.h"
 #include "platform/rows/data_scope.h"
@@ -13,10 +16,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
+#include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
+#include <algorithm>
 
 namespace tav {
 
@@ -43,6 +49,44 @@ QFrame *makeStrip(QWidget *form, const char *name)
     strip->setFrameStyle(QFrame::Panel | QFrame::Raised);
     strip->setFocusPolicy(Qt::NoFocus);
     return strip;
+}
+
+constexpr int kRightBrightening = 112;
+constexpr int kLeftBandWidth = 24;
+
+// A system colour index (as the popup's left colour may be given) as the
+// palette's colour that plays the same part.
+QColor systemColour(qint64 index)
+{
+    struct Role {
+        qint64 index;
+        QPalette::ColorRole role;
+    };
+    static constexpr Role roles[] = {
+        {1, QPalette::Window},  {2, QPalette::Highlight},       {4, QPalette::Window},     {5, QPalette::Base},
+        {7, QPalette::WindowText}, {8, QPalette::Text},         {9, QPalette::HighlightedText}, {12, QPalette::Dark},
+        {13, QPalette::Highlight}, {14, QPalette::HighlightedText}, {15, QPalette::Button}, {16, QPalette::Dark},
+        {18, QPalette::ButtonText}, {20, QPalette::Light},       {21, QPalette::Shadow},    {22, QPalette::Midlight},
+    };
+    for (const Role &r : roles)
+        if (r.index == index)
+            return QPalette().color(r.role);
+    return QPalette().color(QPalette::Window);
+}
+
+QString popupStyle(std::optional<qint64> leftColour, bool systemColours, bool rightColour)
+{
+    QString style = QStringLiteral("QMenu::item:selected { font-weight: bold; }");
+    if (!leftColour)
+        return style;
+    const QColor left = systemColours ? systemColour(*leftColour) : colour_scheme::fromColourNumber(*leftColour);
+    style += QStringLiteral("QMenu { border-left: %1px solid %2; }").arg(kLeftBandWidth).arg(left.name());
+    if (rightColour) {
+        const QColor right(std::min(255, left.red() + kRightBrightening), std::min(255, left.green() + kRightBrightening),
+                           std::min(255, left.blue() + kRightBrightening));
+        style += QStringLiteral("QMenu { background-color: %1; }").arg(right.name());
+    }
+    return style;
 }
 
 QIcon menuPicture(const Value &bmp)
@@ -132,6 +176,10 @@ void a_form::Init()
     orig_height_ = height();
     orig_width_ = width();
     chelpfile = publicVariables().helpfile;
+    if (!fixedBorder_) {
+        new fixed_border(this);
+        fixedBorder_ = true;
+    }
     savehelp();
 }
 
@@ -174,7 +222,13 @@ void a_form::closeEvent(QCloseEvent *event)
 
 void a_form::contextMenuEvent(QContextMenuEvent *event)
 {
-    RightClick();
+    // The menu belongs to the form's own surface. A shape runs it on its
+    // press; other controls bubble their context events up to here and get
+    // no menu of the form's.
+    QWidget *under = childAt(event->pos());
+    const bool onForm = !under || under == Container1 || under == Container2 || under == Container3 || under == Container4;
+    if (onForm)
+        RightClick();
     event->accept();
 }
 
@@ -396,9 +450,19 @@ QList<int> a_form::menuItemRows(ResultSet &menu)
     return rows;
 }
 
-int a_form::showpopup(const QString &pop_menu_alias, QWidget *to_reff)
+bool a_form::hasBoundMenu() const
+{
+    if (!isbound || !ltoplevel || !omenu)
+        return false;
+    const auto *main = qobject_cast<const QMainWindow *>(omenu->parentWidget());
+    return !(main && main->menuBar() == omenu);
+}
+
+int a_form::showpopup(const QString &pop_menu_alias, std::optional<qint64> tn_leftcolor, bool tl_usesystemcolor,
+                      QWidget *to_reff, bool tl_userightcolor)
 {
     QMenu menu(this);
+    menu.setStyleSheet(popupStyle(tn_leftcolor, tl_usesystemcolor, tl_userightcolor));
     const std::shared_ptr<ResultSet> rows = scope_->set(pop_menu_alias);
     if (rows) {
         const int current = rows->recno();
@@ -412,9 +476,17 @@ int a_form::showpopup(const QString &pop_menu_alias, QWidget *to_reff)
         }
         rows->go(current);
     }
+    // The form's own menu keeps out of the popup's way while it is up.
+    QPointer<QMenuBar> bound = hasBoundMenu() ? omenu : nullptr;
+    const bool boundWasEnabled = bound && bound->isEnabled();
+    if (bound)
+        bound->setEnabled(false);
     const QPoint where = to_reff ? to_reff->mapToGlobal(QPoint(0, to_reff->height())) : QCursor::pos();
     const QAction *chosen = menu.exec(where);
-    return chosen ? chosen->data().toInt() : 0;
+    const int answer = chosen ? chosen->data().toInt() : 0;
+    if (bound)
+        bound->setEnabled(boundWasEnabled);
+    return answer;
 }
 
 void a_form::RightClick()
@@ -429,6 +501,24 @@ void a_form::RightClick()
     rows->go(items[chosen - 1]);
     const Value todo = rows->value(QStringLiteral("todo")).value_or(Value());
     runOperation(todo.isText() ? todo.text() : QString());
+}
+
+void a_form::show_doc(qint64 docidm)
+{
+    tav::show_doc(*scope_, docidm, [this](const QByteArray &document, const QString &fnev) { showInPlace(document, fnev); });
+}
+
+void a_form::showInPlace(const QByteArray &document, const QString &fnev)
+{
+    if (!oleboundcontrol1) {
+        messagebox2(QStringLiteral("A(z) %1 beágyazott dokumentumot ez az űrlap nem tudja megjeleníteni!").arg(fnev));
+        return;
+    }
+    oleboundcontrol1->load(document, fnev);
+    oleboundcontrol1->setEnabled(true);
+    oleboundcontrol1->show();
+    oleboundcontrol1->raise();
+    oleboundcontrol1->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace tav

@@ -11,7 +11,9 @@
 //     bool Load() override { if (!a_form::Load()) return false; ...; return true; }
 //
 // While the form lives: Resize on every change of size, RightClick on a right
-// click on the form or on a base shape; Destroy when it closes.
+// click on the form itself or on a base shape (not on its other controls);
+// Destroy when it closes. From Init on the form has a fixed border: the user
+// cannot drag it to another size, the program and maximising still can.
 //
 // Operations by name: a form publishes the operations that the right-click
 // menu rows (`todo`), the toolbar and the hot keys may run; any other name is
@@ -24,6 +26,7 @@
 
 #include <QHash>
 #include <QPixmap>
+#include <QPointer>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -32,11 +35,13 @@
 #include <optional>
 
 class QFrame;
+class QMenuBar;
 
 namespace tav {
 
 class DataScope;
 class ResultSet;
+class ole_bound_control;
 
 class a_form : public QWidget, public control_host {
     Q_OBJECT
@@ -63,6 +68,7 @@ public:
     bool isbound = false;  //!< an owner-drawn menu is bound to the form (module programs)
     bool ltoplevel = false;  //!< the form is a window of its own
     int nstyle = 0;        //!< highlight style of the form's popup menus
+    QPointer<QMenuBar> omenu;  //!< the form's own menu, when it has one (module programs)
     QString chelpfile;     //!< copy of `helpfile`, set by Init
     int orig_height() const { return orig_height_; }  //!< the size at creation (Init)
     int orig_width() const { return orig_width_; }
@@ -87,6 +93,9 @@ public:
     QFrame *Container3;  //!< left
     QFrame *Container4;  //!< right
     resizable Resizable1;
+    // Where show_doc shows an embedded document in place; a form that shows
+    // such documents creates one, others leave it null.
+    ole_bound_control *oleboundcontrol1 = nullptr;
 
     // Operations by name (letter case ignored). publish replaces an operation
     // published under the same name.
@@ -132,10 +141,21 @@ public:
     // null or missing), its text `menunev`, its picture `<bmp>.BMP`. Shown
     // under `to_reff` when given, else at the mouse pointer. Returns the
     // 1-based number of the chosen item, 0 when none was chosen.
-    int showpopup(const QString &pop_menu_alias = QStringLiteral("pop_menu"), QWidget *to_reff = nullptr);
+    // Its look: the highlighted item in bold; `tn_leftcolor` (a colour
+    // number, or with `tl_usesystemcolor` a system colour index) paints a
+    // band along the left edge, and `tl_userightcolor` the rest of the menu
+    // in that colour brightened by 112 on each channel. While the popup is
+    // up, the form's own menu `omenu` (bound: `isbound`, `ltoplevel`, and not
+    // the main window's menu) takes no input.
+    int showpopup(const QString &pop_menu_alias = QStringLiteral("pop_menu"), std::optional<qint64> tn_leftcolor = {},
+                  bool tl_usesystemcolor = false, QWidget *to_reff = nullptr, bool tl_userightcolor = false);
     // The right-click menu: showpopup over pop_menu, then the operation that
     // the chosen row's `todo` names.
     void RightClick() override;
+    // The documents of `docidm` as the show_doc procedure shows them, in the
+    // form's scope; one stored as an embedded object opens in place in
+    // `oleboundcontrol1`.
+    void show_doc(qint64 docidm);
 
 signals:
     void rec_kerChanged(int recno);
@@ -162,6 +182,8 @@ protected:
 
 private:
     bool rightsAllow() const;
+    bool hasBoundMenu() const;
+    void showInPlace(const QByteArray &document, const QString &fnev);
     void placeStrips();
     void runMembersCreation();
     // Record numbers of the menu rows of `menu`, in row order.
@@ -177,6 +199,7 @@ private:
     QPixmap background_;
     std::shared_ptr<DataScope> scope_;
     QHash<QString, std::function<void()>> operations_;
+    bool fixedBorder_ = false;
 };
 
 }  // namespace tav

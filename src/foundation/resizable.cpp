@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -28,6 +29,13 @@ constexpr int kListGridMargin = 50;
 bool isListGrid(const QWidget *control)
 {
     return control->objectName().compare(QLatin1String("a_kgrid1"), Qt::CaseInsensitive) == 0;
+}
+
+// A container with a layout (a command group such as save_open) or one that
+// says so places its own controls; sizing them too would fight its layout.
+bool laysOutItsChildren(const QWidget *container)
+{
+    return container->layout() || container->property(resizable::kLaysOutItsChildren).toBool();
 }
 
 int rounded(double v)
@@ -142,14 +150,14 @@ void resizable::visit(QWidget *control, int depth)
     setsize(control, *it);
 
     // The form's containers are walked two levels deep; page frames one page level.
-    if (kind == control_kind::container && depth < 3 && !control->property(kLaysOutItsChildren).toBool()) {
+    if (kind == control_kind::container && depth < 3 && !laysOutItsChildren(control)) {
         walkChildren(control, depth + 1);
     } else if (kind == control_kind::pageframe && depth == 1) {
         auto *pages = static_cast<QTabWidget *>(control);
         for (int i = 0; i < pages->count(); ++i) {
             for (QObject *child : pages->widget(i)->children()) {
                 auto *onPage = qobject_cast<QWidget *>(child);
-                if (onPage && !onPage->isWindow())
+                if (onPage && !onPage->isWindow() && !laysOutItsChildren(pages->widget(i)))
                     visit(onPage, 3);  // sized, not walked into
             }
         }

@@ -10,7 +10,9 @@
 // container its controls, and inside a container within it those controls
 // too (nothing deeper); on each page of a page frame the page's controls
 // (containers there are sized but not walked into). Other kinds (option
-// groups, lines, ...) keep their place and size.
+// groups, lines, ...) keep their place and size. A container that lays out
+// its own controls (it has a layout, as a command group has) is sized, and
+// its controls stay where its layout puts them.
 //
 // Each control's shares are kept by the control itself, not by its place in
 // the walk, so controls that the form adds or removes later do not shift the
@@ -35,7 +37,7 @@ public:
     explicit resizable(QWidget *form);
 
     // A container with this property set true is sized but never walked
-    // into: it places its own controls (the date control).
+    // into: it places its own controls by hand (the date control).
     static const char *const kLaysOutItsChildren;
 
     // The kind of a widget, from its Qt class (the base controls are Qt

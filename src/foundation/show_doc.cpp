@@ -111,7 +111,7 @@ std::optional<QString> documentFileName(const QString &filenev)
 
 }  // namespace
 
-void show_doc(DataScope &scope, qint64 docidm)
+void show_doc(DataScope &scope, qint64 docidm, const DocumentInPlace &showInPlace)
 {
     if (docidm <= 0) {
         messagebox2(QStringLiteral("Nincs csatolt dokumentum!"));
@@ -140,7 +140,10 @@ void show_doc(DataScope &scope, qint64 docidm)
         dok->zap();
         dok->append({embedded, Value::character(fnev.value_or(QString())), Value::logical(false)});
         // An embedded object is kept in `dok` for the form that shows it in place.
-        if (embedded.isNull()) {
+        if (!embedded.isNull()) {
+            if (showInPlace)
+                showInPlace(embedded.bytes(), fnev.value_or(QString()));
+        } else {
             if (fnev)
                 showFile(*fnev, res->value(QStringLiteral("dokumentxt")).value_or(Value()).bytes());
             else

@@ -12,13 +12,18 @@
 
 #include "platform/rows/data_scope.h"
 
+#include <functional>
+
 namespace tav {
 
 // Shows the files of document `docidm`, one after the other: the user
 // presses OK on "Nyomj a következő dokumentum megtekintéséhez!" between
 // them. The result sets `res`, `docsec`, `docsecSr` and the work set `dok`
 // (the last document's row: `fgen`, `fnev`, `uj`) stay open in `scope`.
-void show_doc(DataScope &scope, qint64 docidm);
+// A file stored as an embedded object is not opened by a program: it goes
+// to `showInPlace` (its bytes and file name) when one is given.
+using DocumentInPlace = std::function<void(const QByteArray &document, const QString &fnev)>;
+void show_doc(DataScope &scope, qint64 docidm, const DocumentInPlace &showInPlace = {});
 // The same in the global data scope.
 void show_doc(qint64 docidm);
 

@@ -62,7 +62,7 @@ treeview::treeview(const FormArguments &arguments, QWidget *parent)
 
     connect(Command1, &QPushButton::clicked, this, &treeview::refresh);
     connect(Timer1, &QTimer::timeout, this, &treeview::refresh);
-    connect(this, &treeview::documentChosen, this, [this](qint64 docid) { show_doc(dataScope(), docid); });
+    connect(this, &treeview::documentChosen, this, [this](qint64 docid) { tav::show_doc(dataScope(), docid); });
     connect(TreeView1, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem *item) { nodeClick(item->data(0, Qt::UserRole).toString()); });
     // F1 belongs to the tree only while it has the focus.

@@ -7,6 +7,7 @@
 #include "platform/files/mem_file.h"
 
 #include <QFile>
+#include <QToolButton>
 
 #include <QGroupBox>
 #include <QRadioButton>
@@ -166,6 +167,32 @@ TEST_F(AForm, ResizingMovesAndSizesControlsInProportion)
     };
     for (const Expect &e : strips)
         EXPECT_EQ(e.control->geometry(), e.rect) << e.control->objectName().toStdString();
+}
+
+TEST_F(AForm, AContainerWithALayoutIsSizedAndItsLayoutPlacesItsControls)
+{
+    std::unique_ptr<a_form> form(a_form::create(new a_form));
+    form->resize(600, 400);
+    auto *group = new save_open(form.get());
+    group->setGeometry(100, 100, 90, 30);
+    form->Resizable1.captureFormSize();
+    form->Resizable1.setScreenWidth(4000);
+    form->show();
+    for (const QSize size : {QSize(1200, 800), QSize(900, 400), QSize(600, 400)}) {
+        form->resize(size);
+        QApplication::processEvents();
+        const QRect expected(100 * size.width() / 600, 100 * size.height() / 400, 90 * size.width() / 600,
+                             30 * size.height() / 400);
+        EXPECT_EQ(group->geometry(), expected);
+        int right = -1;
+        for (int number = 1; number <= 3; ++number) {
+            const QRect button = group->button(number)->geometry();
+            EXPECT_GT(button.left(), right) << "button " << number << " at " << size.width();
+            EXPECT_TRUE(group->rect().contains(button)) << "button " << number << " at " << size.width();
+            EXPECT_EQ(button.height(), expected.height()) << "button " << number << " at " << size.width();
+            right = button.right();
+        }
+    }
 }
 
 TEST_F(AForm, NoControlGrowsWiderThanTheScreenTheListGridNotWiderThanScreenLessFifty)

@@ -1,11 +1,17 @@
 #include "foundation/show_doc.h"
 
+#include "../platform/qt_app.h"
+#include "foundation/a_form.h"
+#include "foundation/ole_bound_control.h"
+
 #include "demo/demo_folder.h"
 #include "platform/core/file_paths.h"
 #include "sql_fixture.h"
 
 #include <QDir>
+#include <QBuffer>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QThread>
 
 using namespace tav;
@@ -191,6 +197,60 @@ TEST_F(ShowDoc, EmbeddedObjectStaysInTheWorkSet)
     EXPECT_EQ(dok->value(QStringLiteral("fgen"))->bytes(), QByteArray("\x01\x02\x03\x04"));
     EXPECT_EQ(dok->value(QStringLiteral("fnev"))->text().trimmed(), u"level.doc");
     EXPECT_FALSE(dok->value(QStringLiteral("uj"))->toBool());
+}
+
+// A form that shows embedded documents in place, and one that cannot.
+class document_form : public a_form {
+public:
+    explicit document_form(bool inPlace)
+    {
+        resize(300, 200);
+        if (inPlace)
+            oleboundcontrol1 = new ole_bound_control(this);
+    }
+};
+
+TEST_F(ShowDoc, TheFormShowsAnEmbeddedDocumentInPlace)
+{
+    test::qtApp();
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    database_.sqlite(QStringLiteral("insert into docfej (docid, docsecid) values (8, null);"
+                                    "insert into docsor (docid, dokumentum, filenev) values (8, X'%1', 'kep.png'),"
+                                    " (8, X'4a656779', 'jegy.txt');")
+                         .arg(QString::fromLatin1(png.toHex())));
+    publicVariables().useridm = 2;
+
+    std::unique_ptr<document_form> form(a_form::create(new document_form(true)));
+    form->show();
+    ole_bound_control *view = form->oleboundcontrol1;
+    EXPECT_FALSE(view->isVisible());
+    form->show_doc(8);
+    EXPECT_EQ(seen(), QStringList{QStringLiteral("M:") + kNext}) << "no program is started for either";
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_TRUE(view->isEnabled());
+    EXPECT_EQ(form->focusWidget(), view);
+    EXPECT_EQ(view->fnev(), u"jegy.txt");
+    EXPECT_EQ(view->text(), u"Jegy");
+    EXPECT_TRUE(form->dataScope().used(QStringLiteral("dok"))) << "the work set is the form's";
+    EXPECT_FALSE(scope_.used(QStringLiteral("dok")));
+
+    host_.clear();
+    form->show_doc(7);
+    EXPECT_TRUE(seen().isEmpty());
+    host_.clear();
+    database_.sqlite(QStringLiteral("delete from docsor where docid = 8 and filenev = 'jegy.txt';"));
+    form->show_doc(8);
+    EXPECT_EQ(view->picture().toImage().pixelColor(1, 1), QColor(Qt::red));
+
+    host_.clear();
+    std::unique_ptr<document_form> plain(a_form::create(new document_form(false)));
+    plain->show_doc(8);
+    EXPECT_EQ(seen(), QStringList{u"M:A(z) kep.png beágyazott dokumentumot ez az űrlap nem tudja megjeleníteni!"_qs});
 }
 
 }  // namespace
