@@ -45,8 +45,39 @@ TEST(ChartView, ANewTypeRedrawsADrawnChartAndNothingBefore)
         view.setChartType(type);
         EXPECT_EQ(view.drawnKind(), kind) << type;
     }
-    view.setChartType(51);  // not a chart type: the chart stays
+    view.setChartType(7);  // not a chart type: the chart stays
     EXPECT_EQ(view.chartType(), -4100);
+}
+
+TEST(ChartView, EveryTypeNumberDrawsItsKind)
+{
+    using K = ChartView::Kind;
+    const std::pair<int, K> types[] = {
+        {5, K::Pie},           {-4102, K::Pie},        {69, K::ExplodedPie},   {70, K::ExplodedPie},
+        {68, K::Pie},          {71, K::Pie},           {-4100, K::Bars},       {52, K::StackedBars},
+        {51, K::Bars},         {53, K::PercentBars},   {54, K::Bars},          {55, K::StackedBars},
+        {56, K::PercentBars},  {60, K::HorizontalBars}, {-4101, K::Lines},     {4, K::Lines},
+        {65, K::LinesWithMarkers}, {-4098, K::Area},   {98, K::Bars},          {92, K::Bars},
+        {93, K::StackedBars},  {105, K::Bars},         {100, K::StackedBars},  {99, K::Bars},
+        {-4099, K::HorizontalBars}};
+    for (const auto &[number, kind] : types)
+        EXPECT_EQ(ChartView::kindOfType(number), kind) << number;
+    EXPECT_FALSE(ChartView::kindOfType(0).has_value());
+}
+
+TEST(ChartView, ReadsGroupedDigitsAndTurnsSeriesToRows)
+{
+    test::qtApp();
+    ChartView view;
+    view.setChartText(QStringLiteral("Hónap\tForgalom\tKöltség\t\r\n"
+                                     "Január\t  1 234 567\t  - 123 456\t\r\n"));
+    auto *bars = qobject_cast<QAbstractBarSeries *>(view.chart()->series().value(0));
+    ASSERT_NE(bars, nullptr);
+    EXPECT_EQ(bars->barSets()[0]->at(0), 1234567);
+    EXPECT_EQ(bars->barSets()[1]->at(0), -123456);
+    view.setSeriesInRows(true);
+    EXPECT_EQ(view.seriesNames(), QStringList{QStringLiteral("Január")});
+    EXPECT_EQ(view.categories(), (QStringList{QStringLiteral("Forgalom"), QStringLiteral("Költség")}));
 }
 
 TEST(ChartView, ChartIsGrabbedAsAPicture)
