@@ -123,13 +123,12 @@ void a_grid::currentChanged(const QModelIndex &current, const QModelIndex &previ
     ResultSet *set = resultSet();
     if (!recno || !set)
         return;
-    // Following the pointer moves no pointer; a move by the user does.
-    if (!following_ && (set->recno() != recno || set->eof() || set->bof()))
+    // Following the pointer neither moves it nor signals; a move by the user does both.
+    if (following_ || (previous.isValid() && previous.row() == current.row() && set->recno() == recno))
+        return;
+    if (set->recno() != recno || set->eof() || set->bof())
         set->go(recno);
-    if (recno != shownRecno_) {
-        shownRecno_ = recno;
-        emit rowChanged(recno);
-    }
+    emit rowChanged(recno);
 }
 
 std::pair<QColor, QColor> a_grid::rowColours(int row) const

@@ -52,7 +52,9 @@ public:
     std::pair<QColor, QColor> rowColours(int row) const;
 
 signals:
-    // The current row changed to the record `recno`; the set's pointer is already on it.
+    // The user moved the current row to the record `recno`; the set's pointer
+    // is already on it. Following the pointer (showCurrentRecord, refresh)
+    // does not signal.
     void rowChanged(int recno);
 
 protected:
@@ -65,7 +67,6 @@ private:
     ResultSetModel *model_ = nullptr;
     grid_column_model *columns_ = nullptr;
     bool following_ = false;
-    int shownRecno_ = 0;  // the record rowChanged() last reported
 };
 
 }  // namespace tav

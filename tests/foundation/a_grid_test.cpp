@@ -113,12 +113,13 @@ TEST_F(AGrid, CurrentRowAndRecordPointerFollowEachOther)
     EXPECT_EQ(form->names->recno(), 1) << "Csaba follows Béla";
     EXPECT_EQ(changed.count(), 2);
 
-    // The pointer moved by the program: the grid follows without moving it again.
+    // The pointer moved by the program: the grid follows without moving it
+    // again and without a signal (the program knows).
     form->names->go(4);
     grid->showCurrentRecord();
     EXPECT_EQ(grid->currentIndex().row(), 3);
     EXPECT_EQ(form->names->recno(), 4);
-    EXPECT_EQ(changed.count(), 3);
+    EXPECT_EQ(changed.count(), 2);
 
     // After a new order the same record stays current on its new row.
     form->names->setOrder(0);
