@@ -20,12 +20,6 @@ namespace tav {
 
 namespace {
 
-std::shared_ptr<DataScope> scopeOf(QWidget *parent)
-{
-    auto *form = dynamic_cast<a_form *>(parent);
-    return form ? form->sharedDataScope() : nullptr;
-}
-
 QString argument(const FormArguments &arguments, int i)
 {
     return i < arguments.size() ? arguments[i].toString() : QString();
@@ -94,8 +88,8 @@ void registerSearchForm()
     registerFormClass<ker_form>(QStringLiteral("ker_form"));
 }
 
-ker_form::ker_form(const FormArguments &arguments, QWidget *parent)
-    : a_form(nullptr, scopeOf(parent)),
+ker_form::ker_form(const FormArguments &arguments, QWidget *parent, std::shared_ptr<DataScope> callerScope)
+    : a_form(parent, std::move(callerScope)),
       V_label1(new QLabel(QStringLiteral("Keresett szöveg:"), this)),
       A_textbox1(new a_textbox(this)),
       A_check1(new a_check(QStringLiteral("bárhol"), this)),
@@ -133,12 +127,8 @@ ker_form::ker_form(const FormArguments &arguments, QWidget *parent)
 int ker_form::pick(a_form &caller, const FormArguments &arguments)
 {
     registerSearchForm();
-    QPointer<a_form> form = createForm(QStringLiteral("ker_form"), arguments, &caller);
-    if (!form)
-        return 0;
-    execModal(form);
-    delete form.data();
-    return int(publicVariables().rec_ker.toInt());
+    const std::optional<Value> result = runModalForm(QStringLiteral("ker_form"), arguments, caller.sharedDataScope());
+    return result ? int(result->toInt()) : 0;
 }
 
 std::shared_ptr<ResultSet> ker_form::list() const
@@ -504,7 +494,7 @@ void ker_form::sortDialog()
 {
     if (!formClassAvailable(QStringLiteral("rendez")))
         return;
-    if (QPointer<a_form> dialog = createForm(QStringLiteral("rendez"), {filenev}, this)) {
+    if (QPointer<a_form> dialog = createForm(QStringLiteral("rendez"), {filenev}, nullptr, sharedDataScope())) {
         execModal(dialog);
         delete dialog.data();
     }
@@ -516,7 +506,7 @@ void ker_form::maintain(bool withArgument)
 {
     if (!formClassAvailable(filenev))
         return;
-    QPointer<a_form> form = createForm(filenev, withArgument ? FormArguments{filenev} : FormArguments{}, this);
+    QPointer<a_form> form = createForm(filenev, withArgument ? FormArguments{filenev} : FormArguments{});
     if (!form)
         return;
     was_karb = true;

@@ -27,9 +27,9 @@ class ker_form : public a_form {
     Q_OBJECT
 public:
     // (filenev, strunevm, nyitni, karbhiv, _order, selcommand, spec_filter,
-    // seek_item, seek_value); all from karbhiv on may be left out. The data
-    // scope is that of `parent` when it is a form.
-    ker_form(const FormArguments &arguments, QWidget *parent = nullptr);
+    // seek_item, seek_value); all from karbhiv on may be left out. The list
+    // and the dictionary are in `callerScope`.
+    ker_form(const FormArguments &arguments, QWidget *parent, std::shared_ptr<DataScope> callerScope);
 
     // Creates the form by name over `caller`'s scope, runs it modal and returns its result.
     static int pick(a_form &caller, const FormArguments &arguments);
