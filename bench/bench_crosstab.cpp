@@ -7,6 +7,7 @@
 #include "query/tablazat.h"
 
 #include "bench_ratio.h"
+#include "bench_sqlite.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -87,21 +88,12 @@ void ourCrossTable(benchmark::State &state)
     benchmark::DoNotOptimize(cells);
 }
 
-void exec(sqlite3 *db, const std::string &sql)
-{
-    char *error = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "sqlite: %s\n", error ? error : "?");
-        sqlite3_free(error);
-    }
-}
-
 void sqliteCrossTable(benchmark::State &state)
 {
     sqlite3 *db = nullptr;
     sqlite3_open(":memory:", &db);
-    exec(db, "CREATE TABLE q1 (partner TEXT, honap TEXT, osszeg NUMERIC)");
-    exec(db, "BEGIN");
+    bench::sqliteExec(db, "CREATE TABLE q1 (partner TEXT, honap TEXT, osszeg NUMERIC)");
+    bench::sqliteExec(db, "BEGIN");
     sqlite3_stmt *insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO q1 VALUES (?, ?, ?)", -1, &insert, nullptr);
     for (const Sale &s : sales()) {
@@ -114,7 +106,7 @@ void sqliteCrossTable(benchmark::State &state)
         sqlite3_reset(insert);
     }
     sqlite3_finalize(insert);
-    exec(db, "COMMIT");
+    bench::sqliteExec(db, "COMMIT");
 
     std::int64_t rows = 0;
     double total = 0;

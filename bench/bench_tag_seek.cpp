@@ -5,6 +5,7 @@
 #include "platform/rows/result_set.h"
 
 #include "bench_ratio.h"
+#include "bench_sqlite.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -90,15 +91,6 @@ int hungarianCompare(void *collator, int la, const void *a, int lb, const void *
                                 static_cast<const char *>(b), lb, &status));
 }
 
-void exec(sqlite3 *db, const char *sql)
-{
-    char *error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "sqlite: %s\n", error ? error : "?");
-        sqlite3_free(error);
-    }
-}
-
 void sqliteIndexAndLookups(benchmark::State &state)
 {
     const Data &d = data();
@@ -107,8 +99,8 @@ void sqliteIndexAndLookups(benchmark::State &state)
     sqlite3 *db = nullptr;
     sqlite3_open(":memory:", &db);
     sqlite3_create_collation(db, "hu", SQLITE_UTF8, collator, hungarianCompare);
-    exec(db, "CREATE TABLE names (id INTEGER, name TEXT COLLATE hu)");
-    exec(db, "BEGIN");
+    bench::sqliteExec(db, "CREATE TABLE names (id INTEGER, name TEXT COLLATE hu)");
+    bench::sqliteExec(db, "BEGIN");
     sqlite3_stmt *insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO names VALUES (?, ?)", -1, &insert, nullptr);
     std::vector<std::string> names;
@@ -120,11 +112,11 @@ void sqliteIndexAndLookups(benchmark::State &state)
         sqlite3_reset(insert);
     }
     sqlite3_finalize(insert);
-    exec(db, "COMMIT");
+    bench::sqliteExec(db, "COMMIT");
 
     std::int64_t found = 0;
     for (auto _ : state) {
-        exec(db, "CREATE INDEX names_name ON names(name)");
+        bench::sqliteExec(db, "CREATE INDEX names_name ON names(name)");
         sqlite3_stmt *lookup = nullptr;
         sqlite3_prepare_v2(db, "SELECT id FROM names WHERE name = ? LIMIT 1", -1, &lookup, nullptr);
         for (int row : d.sought) {
@@ -136,7 +128,7 @@ void sqliteIndexAndLookups(benchmark::State &state)
         }
         sqlite3_finalize(lookup);
         state.PauseTiming();
-        exec(db, "DROP INDEX names_name");
+        bench::sqliteExec(db, "DROP INDEX names_name");
         state.ResumeTiming();
     }
     benchmark::DoNotOptimize(found);

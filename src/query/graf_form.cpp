@@ -17,6 +17,7 @@
 #include "platform/rows/result_set.h"
 #include "platform/state/clock.h"
 #include "platform/state/public_variables.h"
+#include "query/placed_controls.h"
 #include "query/row_access.h"
 
 #include <QButtonGroup>
@@ -35,22 +36,6 @@ QStringList chartGroupTips()
 {
     return {QStringLiteral("Kör és Torta"), QStringLiteral("Oszlop"),    QStringLiteral("Sáv digramok"),
             QStringLiteral("Grafikonok"),   QStringLiteral("Terület "), QStringLiteral("Egyéb ")};
-}
-
-v_label *caption(const QString &text, QWidget *parent, int x, int y, int w = 110)
-{
-    auto *label = new v_label(text, parent);
-    label->setGeometry(x, y, w, 22);
-    return label;
-}
-
-QToolButton *pictureButton(const QString &text, const QString &tip, QWidget *parent, int x, int y)
-{
-    auto *button = new QToolButton(parent);
-    button->setText(text);
-    button->setToolTip(tip);
-    button->setGeometry(x, y, 28, 26);
-    return button;
 }
 
 Value dateOrNull(const Date &d)
@@ -106,7 +91,7 @@ std::shared_ptr<ResultSet> graf_form::set(const char *alias) const
 
 void graf_form::buildControls()
 {
-    caption(QStringLiteral("Grafikon tartalma"), this, 10, 8, 200);
+    placedCaption(QStringLiteral("Grafikon tartalma"), this, 10, 8, 200);
     auto *list = new a_combo(this);
     list->setGeometry(10, 32, 300, 24);
     grafLista = list;
@@ -114,7 +99,7 @@ void graf_form::buildControls()
     description->setControlSource(QStringLiteral("grafikon.duma"));
     description->setGeometry(10, 62, 300, 90);
     duma = description;
-    caption(QStringLiteral("Kelt"), this, 10, 160, 40);
+    placedCaption(QStringLiteral("Kelt"), this, 10, 160, 40);
     kelt1 = new a_date(this);
     kelt1->setGeometry(50, 160, 120, 24);
     kelt2 = new a_date(this);
@@ -123,7 +108,7 @@ void graf_form::buildControls()
     choices->setGeometry(10, 192, 300, 24);
     szuroLista = choices;
 
-    caption(QStringLiteral("Grafikon beállításai"), this, 10, 226, 200);
+    placedCaption(QStringLiteral("Grafikon beállításai"), this, 10, 226, 200);
     csoportok = new QButtonGroup(this);
     const QStringList groupPictures{QStringLiteral("◔"), QStringLiteral("▮"), QStringLiteral("▬"),
                                     QStringLiteral("∿"), QStringLiteral("◭"), QStringLiteral("⬭")};
@@ -143,7 +128,7 @@ void graf_form::buildControls()
     adatsorOszlop->move(10, 338);
     adatsorOszlop->adjustSize();
     adatsorOszlop->setChecked(true);
-    caption(QStringLiteral("Frissítve:"), this, 10, 368, 70);
+    placedCaption(QStringLiteral("Frissítve:"), this, 10, 368, 70);
     frissitve = new a_textboxd(this);
     frissitve->setGeometry(80, 368, 230, 22);
     levalogatGomb = new a_btn(QStringLiteral("Leválogat"), this);

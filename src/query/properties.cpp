@@ -3,6 +3,7 @@
 #include "foundation/base_controls.h"
 #include "foundation/bound_control.h"
 #include "foundation/utility.h"
+#include "query/placed_controls.h"
 #include "platform/rows/data_scope.h"
 #include "platform/rows/result_set.h"
 
@@ -26,21 +27,12 @@ public:
     void stepBy(int steps) override { setValue(std::clamp(value() + steps * singleStep(), 0, 300)); }
 };
 
-v_label *caption(const QString &text, QWidget *parent, int x, int y, int w = 110)
+// A picture button that stays down while its style or option is on.
+QToolButton *toggleButton(const QString &picture, const QString &tip, QWidget *parent, int x, int y)
 {
-    auto *label = new v_label(text, parent);
-    label->setGeometry(x, y, w, 22);
-    return label;
-}
-
-QToolButton *pictureButton(const QString &text, const QString &tip, QWidget *parent, int x, int y)
-{
-    auto *button = new QToolButton(parent);
-    button->setText(text);
-    button->setToolTip(tip);
+    QToolButton *button = pictureButton(picture, tip, parent, x, y);
     button->setCheckable(true);
     button->setFocusPolicy(Qt::TabFocus);
-    button->setGeometry(x, y, 26, 24);
     return button;
 }
 
@@ -49,7 +41,7 @@ QButtonGroup *optionGroup(const QStringList &texts, const QStringList &tips, QWi
 {
     auto *group = new QButtonGroup(parent);
     for (int i = 0; i < 3; ++i)
-        group->addButton(pictureButton(texts[i], tips[i], parent, x + 28 * i, y), i + 1);
+        group->addButton(toggleButton(texts[i], tips[i], parent, x + 28 * i, y), i + 1);
     return group;
 }
 
@@ -94,10 +86,10 @@ properties::properties(const FormArguments &arguments, QWidget *parent, std::sha
 
 void properties::buildControls(bool textList)
 {
-    caption(QStringLiteral("Az oszlop neve"), this, 10, 10);
+    placedCaption(QStringLiteral("Az oszlop neve"), this, 10, 10);
     nev = new a_textboxd(this);
     nev->setGeometry(kSampleLeft, 10, 200, 22);
-    caption(QStringLiteral("Az oszlop fejléce"), this, 10, 38);
+    placedCaption(QStringLiteral("Az oszlop fejléce"), this, 10, 38);
     // The heading and the mask are written into the column as their boxes are
     // left, whichever button closes the dialog.
     auto *heading = new a_textbox(this);
@@ -109,7 +101,7 @@ void properties::buildControls(bool textList)
     minta->setAutoFillBackground(true);
     minta->setGeometry(kSampleLeft, 64, 100, 30);
 
-    caption(QStringLiteral("Betű típusa"), this, 10, 104);
+    placedCaption(QStringLiteral("Betű típusa"), this, 10, 104);
     betu = new QComboBox(this);
     betu->addItems(QFontDatabase::families());
     betu->setGeometry(kSampleLeft, 104, 200, 24);
@@ -124,7 +116,7 @@ void properties::buildControls(bool textList)
     const QStringList styleTips{QStringLiteral("Vastag betű..."), QStringLiteral("Dőlt betű.."),
                                 QStringLiteral("Aláhúzott..."), QStringLiteral("Áthúzott...")};
     for (int i = 0; i < 4; ++i) {
-        stilus[i] = pictureButton(styleTexts[i], styleTips[i], this, kSampleLeft + 28 * i, 134);
+        stilus[i] = toggleButton(styleTexts[i], styleTips[i], this, kSampleLeft + 28 * i, 134);
         QFont f = stilus[i]->font();
         f.setBold(i == 0);
         f.setItalic(i == 1);
@@ -133,7 +125,7 @@ void properties::buildControls(bool textList)
         stilus[i]->setFont(f);
     }
 
-    caption(QStringLiteral("Színek"), this, 10, 164);
+    placedCaption(QStringLiteral("Színek"), this, 10, 164);
     auto *fore = new QToolButton(this);
     fore->setToolTip(QStringLiteral("ForeColor..."));
     fore->setText(QStringLiteral("A"));
@@ -154,26 +146,26 @@ void properties::buildControls(bool textList)
             changepropvalue(QStringLiteral("BackColor"), c);
     });
 
-    caption(QStringLiteral("Orientáció"), this, 240, 164, 80);
+    placedCaption(QStringLiteral("Orientáció"), this, 240, 164, 80);
     orientacio = optionGroup({QStringLiteral("◧"), QStringLiteral("◨"), QStringLiteral("▣")},
                              {QStringLiteral("Balra zár"), QStringLiteral("Jobbra zár"), QStringLiteral("Középre zár")},
                              this, 320, 164);
 
-    caption(QStringLiteral("Mező szélessége"), this, 10, 196);
+    placedCaption(QStringLiteral("Mező szélessége"), this, 10, 196);
     szelesseg = new width_spinner(this);
     szelesseg->setGeometry(kSampleLeft, 196, 70, 24);
 
-    auto *szokozLabel = caption(QStringLiteral("Szóköz"), this, 240, 196, 60);
+    auto *szokozLabel = placedCaption(QStringLiteral("Szóköz"), this, 240, 196, 60);
     szokoz = new a_spinner(this);
     szokoz->setRange(0, 800);
     szokoz->setSingleStep(10);
     szokoz->setGeometry(300, 196, 70, 24);
-    auto *tizedLabel = caption(QStringLiteral("Karakter/10"), this, 374, 196, 90);
-    auto *elozoLabel = caption(QStringLiteral("Előző mező"), this, 240, 226, 60);
+    auto *tizedLabel = placedCaption(QStringLiteral("Karakter/10"), this, 374, 196, 90);
+    auto *elozoLabel = placedCaption(QStringLiteral("Előző mező"), this, 240, 226, 60);
     elozo = new a_textboxd(this);
     elozo->setGeometry(300, 226, 160, 22);
 
-    caption(QStringLiteral("Maszk"), this, 10, 226);
+    placedCaption(QStringLiteral("Maszk"), this, 10, 226);
     auto *mask = new a_textbox(this);
     mask->setControlSource(QStringLiteral("kivmezo.picturepar"));
     maszk = mask;
