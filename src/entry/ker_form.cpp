@@ -316,6 +316,8 @@ void ker_form::gener_grid(bool reload)
     setUpdatesEnabled(false);
     delete a_kgrid1;
     a_kgrid1 = new a_kgrid(this);
+    // Typing always reaches the search box; a click in the list only marks a row.
+    a_kgrid1->setFocusPolicy(Qt::NoFocus);
     a_kgrid1->setGeometry(8, 62, width() - 20, height() - 62 - 46);
     a_kgrid1->show();
     bool built = false;
