@@ -3,13 +3,16 @@
 #include "entry/entry_host.h"
 #include "entry/entry_members.h"
 #include "entry/karb_tools.h"
+#include "entry/rendez.h"
 #include "entry/vezer.h"
 #include "entry_fixture.h"
 #include "foundation/user_input.h"
 #include "foundation/widget_properties.h"
 #include "platform/rows/data_scope.h"
 
+#include <QListWidget>
 #include <QPointer>
+#include <QToolButton>
 
 namespace tav {
 namespace {
@@ -100,6 +103,18 @@ TEST_F(ControlsOnEntryForm, FormGetsTheDispatcherTheSaveTrapAndOneToolbar)
     EXPECT_EQ(second.form->otoolbar, nullptr) << "one toolbar for all forms";
 
     ASSERT_TRUE(testing::showAndActivate(first.form));
+    QString sortedBy;
+    test::whenModalShown([&sortedBy](QWidget *w) {
+        auto *dialog = qobject_cast<rendez *>(w);
+        ASSERT_TRUE(dialog);
+        sortedBy = dialog->List1->currentItem()->text();
+        testing::pressKey(dialog, Qt::Key_Escape);
+    });
+    first.form->dataScope().select(QStringLiteral("t"));
+    testing::clickAt(bar->button(13), bar->button(13)->rect().center());
+    EXPECT_EQ(sortedBy, QStringLiteral("cikkid")) << "Rendezettség sorts the form's list";
+    ASSERT_TRUE(testing::showAndActivate(first.form));  // the window manager's part after a dialog
+
     sql(QStringLiteral("insert into cikk (kod, nev) values ('C3', 'Szilva')"));
     dispatcher->setFocus();
     ASSERT_TRUE(dispatcher->hasFocus());
