@@ -13,7 +13,7 @@ packages=(
   python3 python3-dbfread
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   xvfb xauth fonts-dejavu-core fonts-liberation2 locales
-  poppler-utils libtiff-tools unrtf
+  poppler-utils libtiff-tools unrtf python3-openpyxl qt6-image-formats-plugins
 )
 
 as_root() {
