@@ -6,10 +6,12 @@
 // its panels drive an object of this class; tests drive it directly.
 
 #include "foundation/folder_guard.h"
+#include "platform/localsql/local_sql.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace tav {
@@ -98,6 +100,30 @@ public:
     // `run(text)`: the named program with the parameter after the first blank.
     bool run(const QString &text);
 
+    // "Legyűjt": the query's result as `q1` (also written to q1.dbf). False
+    // when the collection ended early (the user has been told why, or
+    // cancelled a prompt); the earlier `q1` and q1_exist then stay.
+    bool legyujt();
+    // `fg`: the aggregate of the current field row ("sum", "count", ...).
+    QString fg() const;
+    // Whether the current field row is an aggregated column of a summary list.
+    bool aggregated() const;
+    // `gener_csere`: the column text of the current computed field
+    // ("<expression> as _GENERnn"), the references to the level's other
+    // computed fields replaced; '' after a message when it cannot be made.
+    QString gener_csere();
+
+    // The prompt of the conditions in `_sel_ures` (`last_filt`): writes the
+    // answers into `_sel` and sets `rec_ker` (1 done, 0 cancelled).
+    std::function<void(QueryBuilder &)> promptEmptyConditions;
+    // "Kész", run after a completed collection.
+    std::function<void(QueryBuilder &)> kesz;
+    // The query came from the stored reports: its hand-written statement
+    // may be more than one read-only SELECT.
+    bool sqlcodeTrusted = false;
+    // The statements of the last collection, in the order they ran.
+    QStringList statements;
+
 private:
     bool loadDictionary();
     QString title() const;
@@ -108,9 +134,17 @@ private:
     void loadLevel(const QString &table, const QString &upField, const QString &upTable, const QString &joinField);
     void fillFieldDefaults();
     bool readQueryRows(ResultSet &file);
+    bool collect();
+    bool fetchLevel(const QString &table, const QString &caption, QStringList &chain);
+    QString joinedResultFilter();
+    bool finalStatement(const QStringList &chain);
+    bool runSpecial(const QString &text);
 
     std::shared_ptr<DataScope> scope_;
     QStringList levelTables_;  // the tables of levelList
+    LocalSql local_;
+    QStringList fetched_;      // the level results of the running collection
+    int functions_ = 0;        // row functions registered so far
     FolderGuard guard_;
 };
 

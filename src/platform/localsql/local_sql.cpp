@@ -52,6 +52,25 @@ void spreadFinal(sqlite3_context *context, bool deviation)
 }
 
 void stdevFinal(sqlite3_context *context) { spreadFinal(context, true); }
+
+// tav_first(x): the first value of the group, in the order the rows come.
+void firstStep(sqlite3_context *context, int, sqlite3_value **values)
+{
+    auto **first = static_cast<sqlite3_value **>(sqlite3_aggregate_context(context, sizeof(sqlite3_value *)));
+    if (first && !*first)
+        *first = sqlite3_value_dup(values[0]);
+}
+
+void firstFinal(sqlite3_context *context)
+{
+    auto **first = static_cast<sqlite3_value **>(sqlite3_aggregate_context(context, 0));
+    if (!first || !*first) {
+        sqlite3_result_null(context);
+        return;
+    }
+    sqlite3_result_value(context, *first);
+    sqlite3_value_free(*first);
+}
 void varFinal(sqlite3_context *context) { spreadFinal(context, false); }
 
 std::int64_t scaledUnits(const Decimal &number, int scale)
@@ -74,7 +93,7 @@ int bindValue(sqlite3_stmt *statement, int index, const Value &value, int scale)
     case Type::Currency:
         return sqlite3_bind_int64(statement, index, scaledUnits(value.toDecimal(), scale));
     case Type::Float:
-        return sqlite3_bind_int64(statement, index, scaledUnits(Decimal::fromDouble(value.toDouble(), scale), scale));
+        return sqlite3_bind_double(statement, index, value.toDouble());
     case Type::Integer:
         return sqlite3_bind_int64(statement, index, value.toInt());
     case Type::Logical:
@@ -211,6 +230,7 @@ LocalSql::LocalSql()
     sqlite3_create_collation(db_, "HU", SQLITE_UTF8, nullptr, huCollate);
     sqlite3_create_function(db_, "stdev", 1, SQLITE_UTF8, nullptr, nullptr, spreadStep, stdevFinal);
     sqlite3_create_function(db_, "var", 1, SQLITE_UTF8, nullptr, nullptr, spreadStep, varFinal);
+    sqlite3_create_function(db_, "tav_first", 1, SQLITE_UTF8, nullptr, nullptr, firstStep, firstFinal);
 }
 
 LocalSql::~LocalSql() { sqlite3_close(db_); }
@@ -218,8 +238,7 @@ LocalSql::~LocalSql() { sqlite3_close(db_); }
 int LocalSql::storedScale(const Field &field)
 {
     switch (field.type) {
-    case Type::Numeric:
-    case Type::Float: return field.decimals;
+    case Type::Numeric: return field.decimals;
     case Type::Currency: return 4;
     default: return 0;
     }
@@ -270,10 +289,12 @@ bool LocalSql::loadTable(const QString &name, const ResultSet &set, const QStrin
         const QString column = quoted(field.name.toLower());
         if (column.isEmpty())
             return fail(QStringLiteral("Érvénytelen mezőnév: ") + field.name);
-        const bool number = field.type == Type::Numeric || field.type == Type::Currency || field.type == Type::Float
-                            || field.type == Type::Integer || field.type == Type::Logical;
+        const bool number = field.type == Type::Numeric || field.type == Type::Currency || field.type == Type::Integer
+                            || field.type == Type::Logical;
         names << column;
-        columns << column + (number ? QStringLiteral(" integer") : QStringLiteral(" text"));
+        columns << column + (field.type == Type::Float ? QStringLiteral(" real")
+                             : number                  ? QStringLiteral(" integer")
+                                                       : QStringLiteral(" text"));
         markers << QStringLiteral("?");
         scales << storedScale(field);
     }

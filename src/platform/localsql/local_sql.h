@@ -4,14 +4,15 @@
 // of rows already fetched run on a proven engine.
 //
 // How values are stored: text without its trailing blanks (padded values
-// join and group as equal), numbers of N, Y and F fields as integers scaled
-// by 10^decimals (Y: 4), so sums stay exact, integers as they are, dates as
+// join and group as equal), numbers of N and Y fields as integers scaled
+// by 10^decimals (Y: 4), so sums stay exact, F as reals, integers as they are, dates as
 // 'yyyy-mm-dd', date-times as 'yyyy-mm-dd hh:mm:ss', logicals 1/0, the empty
 // date and null as NULL. The rowid of a loaded row is its record number.
 //
 // Registered on every database: the collation HU (Hungarian order, trailing
 // blanks ignored), the aggregates stdev and var (sample standard deviation
-// and variance, as SQL Server's STDEV and VAR), and the row functions that
+// and variance, as SQL Server's STDEV and VAR), tav_first (a group's first
+// value, for plain columns beside aggregates), and the row functions that
 // addRowFunction() makes from compiled expressions.
 
 #include "platform/expr/expr_expression.h"
