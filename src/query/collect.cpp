@@ -292,7 +292,8 @@ bool QueryBuilder::legyujt()
         return false;
     // 10: the after-program.
     if (after) {
-        publicVariables().melyseg = 8;
+        publicVariables().declare(QStringLiteral("melyseg"));
+        publicVariables().set(QStringLiteral("melyseg"), Value::number(8));
         run(special);
     }
     // 12: the result is ready.

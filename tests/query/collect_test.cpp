@@ -240,7 +240,7 @@ TEST_F(CollectTest, AHandWrittenSelectReplacesTheFetchButTheAfterProgramRuns)
     int depth = 0;
     QString parameter;
     ScopedSpecialProgram program(QStringLiteral("aft_zaras"), [&](DataScope &scope, const QString &p) {
-        depth = publicVariables().melyseg;
+        depth = int(publicVariables().get(QStringLiteral("melyseg")).toInt());
         parameter = p;
         return scope.used(QStringLiteral("q1"));
     });

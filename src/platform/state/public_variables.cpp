@@ -128,7 +128,6 @@ const Member kMembers[] = {
     member<&P::cegevmc>("cegevmc"),
     member<&P::rec_ker>("rec_ker"),
     member<&P::_tabla>("_tabla"),
-    member<&P::melyseg>("melyseg"),
     member<&P::color_read_b>("color_read_b"),
     member<&P::color_read_f>("color_read_f"),
     member<&P::color_write_b>("color_write_b"),

@@ -45,7 +45,6 @@ public:
     QString cegevmc;                 //!< text (`ev`) of the current booking year
     Value rec_ker = Value::number(0);  //!< result channel of modal dialogs (number or text)
     QString _tabla;                  //!< table of the data-entry form that ran last
-    int melyseg = 0;                 //!< depth a query builder's after-program is run at
 
     // Colour scheme from szinek.mem; unset when the file is missing.
     std::optional<qint64> color_read_b, color_read_f;    //!< read-only controls: back, fore
