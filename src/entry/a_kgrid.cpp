@@ -3,6 +3,7 @@
 #include "entry/a_kgrid_layout.h"
 #include "entry/ker_form.h"
 #include "entry/sorrend.h"
+#include "entry/vezer.h"
 #include "foundation/a_form.h"
 #include "foundation/base_controls.h"
 #include "foundation/form_windows.h"
@@ -541,7 +542,9 @@ bool a_kgrid::hot_keys(int nkeycode, int nshiftaltctrl)
     case keys::Up:
     case keys::Down: return false;
     default:
-        return dispatcher_ && dispatcher_(nkeycode, nshiftaltctrl);
+        if (dispatcher_)
+            return dispatcher_(nkeycode, nshiftaltctrl);
+        return run_hot_key(*form, nkeycode);
     }
 }
 

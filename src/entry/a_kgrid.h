@@ -55,9 +55,9 @@ public:
     void setDisplayPositions(const std::vector<int> &positions);
     // The view that holds the frozen columns over the left edge.
     QTableView *frozenView() const { return frozenView_; }
-    // The host's key dispatcher (a data-entry form's vezer): takes the keys
-    // of the cells that neither the grid nor Esc handle, F9 among them, and
-    // tells whether it used the key.
+    // The keys of the cells that neither the grid nor Esc handle, F9 among
+    // them, go to the host's hot keys (its hot_menu rows), or to
+    // `dispatcher` when one is set; it tells whether it used the key.
     void setKeyDispatcher(std::function<bool(int nkeycode, int nshiftaltctrl)> dispatcher);
 
     static QIcon markerIcon(marker m);

@@ -1,6 +1,7 @@
 #include "entry/ker_form.h"
 
 #include "entry/a_kgrid.h"
+#include "entry/rendez.h"
 #include "foundation/base_controls.h"
 #include "foundation/call_sql.h"
 #include "foundation/form_windows.h"
@@ -494,11 +495,11 @@ void ker_form::cancel()
 
 void ker_form::sortDialog()
 {
-    if (!formClassAvailable(QStringLiteral("rendez")))
-        return;
-    if (QPointer<a_form> dialog = createForm(QStringLiteral("rendez"), {filenev}, nullptr, sharedDataScope())) {
-        execModal(dialog);
-        delete dialog.data();
+    {
+        const CurrentAreaGuard keep(dataScope());
+        if (!dataScope().select(filenev))
+            return;
+        rendez::run(sharedDataScope());
     }
     if (a_kgrid1)
         a_kgrid1->refresh();

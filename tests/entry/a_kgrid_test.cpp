@@ -154,10 +154,24 @@ TEST_F(AKgrid, RowMovesReachTheListAndTheHostAndCellsStayReadOnly)
     EXPECT_FALSE(grid->model()->flags(grid->model()->index(0, 1)) & Qt::ItemIsEditable);
 }
 
-TEST_F(AKgrid, KeysOfAPlainHost)
+TEST_F(AKgrid, KeysOfAPlainHostRunItsHotKeys)
 {
     auto host = shownHost();
     a_kgrid *grid = host->grid;
+    // The host's hot-key rows: K runs "kereses", F9 nothing bound.
+    auto hot = host->dataScope().create(
+        QStringLiteral("hot_menu"), {field("mehotkey", Type::Numeric, 4), field("mehotkey2", Type::Character, 1),
+                                     field("mehotkey3", Type::Character, 1), field("meprogram", Type::Character, 20)});
+    hot->append({Value::number(0), chr("K"), chr(""), chr("kereses")});
+    int searched = 0;
+    host->publish(QStringLiteral("kereses"), [&] { ++searched; });
+    clickAt(grid->viewport(), cellPoint(grid, 0, 2));
+    typeText(host.get(), QStringLiteral("k"));
+    EXPECT_EQ(searched, 1) << "a bound letter runs its operation";
+    typeText(host.get(), QStringLiteral("x"));
+    EXPECT_EQ(searched, 1);
+
+    // A dispatcher of the host's own (its vezer) takes them instead.
     QList<int> dispatched;
     grid->setKeyDispatcher([&](int code, int) {
         dispatched.append(code);

@@ -1,5 +1,6 @@
 #include "entry/a_kgrid.h"
 #include "entry/ker_form.h"
+#include "entry/rendez.h"
 #include "entry_fixture.h"
 #include "foundation/base_controls.h"
 #include "foundation/call_sql.h"
@@ -240,9 +241,17 @@ TEST_F(KerForm, OpeningCaptionFirstOrderAndPlainLists)
     EXPECT_EQ(form->a_kgrid1->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("neve"));
     EXPECT_EQ(form->a_kgrid1->width(), form->width() - 20);
 
-    // F8 asks for the sort dialog and empties the box.
+    // F8 opens the sort-order dialog over the list and empties the box.
     typeText(form.get(), QStringLiteral("Cs"));
+    QString sortedSet;
+    test::whenModalShown([&](QWidget *w) {
+        auto *dialog = qobject_cast<rendez *>(w);
+        ASSERT_NE(dialog, nullptr);
+        sortedSet = dialog->dataScope().currentAlias();
+        clickAt(dialog->Command2, dialog->Command2->rect().center());
+    });
     pressKey(form.get(), Qt::Key_F8);
+    EXPECT_EQ(sortedSet.toUpper(), QStringLiteral("PARTNER"));
     EXPECT_TRUE(form->A_textbox1->text().isEmpty());
 }
 
