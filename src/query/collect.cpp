@@ -12,6 +12,7 @@
 #include "platform/table/local_table.h"
 #include "platform/ui/ui_host.h"
 #include "query/felt_gen.h"
+#include "query/last_filt.h"
 #include "query/row_access.h"
 #include "query/server_expression.h"
 #include "query/special_programs.h"
@@ -254,8 +255,12 @@ bool QueryBuilder::legyujt()
     }
     if (ures->recCount() > 0) {
         publicVariables().rec_ker = Value::number(0);
-        if (promptEmptyConditions)
+        if (promptEmptyConditions) {
             promptEmptyConditions(*this);
+        } else {
+            last_filt dialog(*scope_, par_list);
+            dialog.exec();
+        }
         if (publicVariables().rec_ker.toInt() == 0)
             return false;
         for (int recno = 1; recno <= ures->recCount(); ++recno) {

@@ -113,8 +113,8 @@ public:
     // computed fields replaced; '' after a message when it cannot be made.
     QString gener_csere();
 
-    // The prompt of the conditions in `_sel_ures` (`last_filt`): writes the
-    // answers into `_sel` and sets `rec_ker` (1 done, 0 cancelled).
+    // The prompt of the conditions in `_sel_ures`: writes the answers into
+    // `_sel` and sets `rec_ker` (1 done, 0 cancelled). Unset: the dialog `last_filt`.
     std::function<void(QueryBuilder &)> promptEmptyConditions;
     // "Kész", run after a completed collection.
     std::function<void(QueryBuilder &)> kesz;
