@@ -3,6 +3,7 @@
 #include "launcher/launcher_forms.h"
 #include "launcher/run_start.h"
 #include "maintenance/maintenance_forms.h"
+#include "query/query_forms.h"
 
 #include <QApplication>
 
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(TAV_VERSION));
     tav::registerLauncherForms();
     tav::registerMaintenanceForms();
+    tav::registerQueryForms();
     tav::run_start program;
     if (!program.start())
         return program.exitCode();

@@ -1,11 +1,6 @@
 #include "query/layout_dialog.h"
 
-#include "foundation/class_registry.h"
 #include "foundation/form_windows.h"
-#include "query/calcul.h"
-#include "query/groups.h"
-#include "query/printwhen.h"
-#include "query/properties.h"
 
 #include <QKeyEvent>
 
@@ -28,14 +23,6 @@ void layout_dialog::keyPressEvent(QKeyEvent *event)
         return;
     }
     a_form::keyPressEvent(event);
-}
-
-void registerLayoutDialogs()
-{
-    registerFormClass<properties>(QStringLiteral("properties"));
-    registerFormClass<printwhen>(QStringLiteral("printwhen"));
-    registerFormClass<calcul>(QStringLiteral("calcul"));
-    registerFormClass<groups>(QStringLiteral("groups"));
 }
 
 }  // namespace tav

@@ -24,7 +24,4 @@ private:
     layout_row row_;
 };
 
-// Registers the four dialogs by class name: properties, printwhen, calcul, groups.
-void registerLayoutDialogs();
-
 }  // namespace tav

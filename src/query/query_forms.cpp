@@ -1,0 +1,23 @@
+#include "query/query_forms.h"
+
+#include "foundation/class_registry.h"
+#include "query/calcul.h"
+#include "query/groups.h"
+#include "query/lista_out.h"
+#include "query/output.h"
+#include "query/printwhen.h"
+#include "query/properties.h"
+
+namespace tav {
+
+void registerQueryForms()
+{
+    registerOutputDialog();
+    registerFormClass<properties>(QStringLiteral("properties"));
+    registerFormClass<printwhen>(QStringLiteral("printwhen"));
+    registerFormClass<calcul>(QStringLiteral("calcul"));
+    registerFormClass<groups>(QStringLiteral("groups"));
+    registerFormClass<lista_out>(QStringLiteral("lista_out"));
+}
+
+}  // namespace tav
