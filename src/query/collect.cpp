@@ -6,6 +6,7 @@
 #include "db/markers.h"
 #include "db/sql_lexer.h"
 #include "foundation/call_sql.h"
+#include "foundation/nuse.h"
 #include "foundation/utility.h"
 #include "platform/rows/data_scope.h"
 #include "platform/state/public_variables.h"
@@ -407,6 +408,9 @@ bool QueryBuilder::fetchLevel(const QString &table, const QString &caption, QStr
     if (columns.isEmpty())
         return true;
 
+    const bool multiFile = tobbfile || tfile.contains(QLatin1Char('*')) || tfile.contains(QLatin1Char(','));
+    if (multiFile && level == 1)
+        return fetchFiles(table, names, linkColumns);
     const FilterTexts filter = felt_gen(*set(QStringLiteral("_sel")), *kivmezo, table, true);
     if (!filter.error.isEmpty()) {
         messagebox2(filter.error, msgbox::IconStop);
@@ -441,6 +445,79 @@ bool QueryBuilder::fetchLevel(const QString &table, const QString &caption, QStr
         return false;
     }
     fetched_ << result;
+    return true;
+}
+
+bool QueryBuilder::fetchFiles(const QString &table, const QStringList &fields, const QStringList &linkColumns)
+{
+    // The level's conditions in the local form, tried on each file's rows.
+    const FilterTexts texts = felt_gen(*set(QStringLiteral("_sel")), *set(kKivmezo), table, false);
+    QString error;
+    const auto filter = localFilter(texts.felt, &error);
+    if (!texts.felt.isEmpty() && !filter) {
+        messagebox2(QStringLiteral("Hibás feltétel: ") + texts.felt + QLatin1Char('\n') + error, msgbox::IconStop);
+        return false;
+    }
+    const auto filek = set(QStringLiteral("filek"));
+    const QString alias = QStringLiteral("_tobbfile");
+    std::shared_ptr<ResultSet> result;
+    bool anyChosen = false;
+    for (int recno = 1; recno <= filek->recCount(); ++recno) {
+        filek->go(recno);
+        if (filek->isDeleted() || rows::number(*filek, "kell") != 1)
+            continue;
+        anyChosen = true;
+        QString folder = rows::text(*filek, "utvonal");
+        if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
+            folder += QLatin1Char('/');
+        const QString name = rows::text(*filek, "fnev");
+        if (!nuse(*scope_, folder + name, false, alias))
+            continue;  // the opener has told the user
+        const auto file = set(alias);
+        uiHost().notice(QStringLiteral("A(z) ") + rows::text(*set(QStringLiteral("_lek1")), "fejlec")
+                            + QStringLiteral(" válogatása folyik! (") + name + QLatin1Char(')'),
+                        0, NoticeMode::NoWait);
+        QList<int> columns;
+        FieldList layout;
+        for (const QString &field : fields) {
+            const int index = file->fieldIndex(field);
+            columns << index;
+            layout << (index >= 0 ? file->fields()[index] : Field{field, Type::Character, 1});
+        }
+        if (!result)
+            result = std::make_shared<ResultSet>(QStringLiteral("_") + table, layout);
+        for (int row : file->visibleRecnos()) {
+            const RowView view(file->store().get(), row - 1, scope_.get());
+            if (filter && !filter->test(view))
+                continue;
+            Row values = result->store()->blankRow();
+            for (int i = 0; i < columns.size(); ++i)
+                if (columns[i] >= 0)
+                    values[i] = view.value(columns[i]);
+            result->append(values);
+        }
+        scope_->close(alias);
+    }
+    if (!anyChosen) {
+        messagebox2(QStringLiteral("Nincs kiválasztott állomány!"), msgbox::IconStop);
+        return false;
+    }
+    if (!result || result->recCount() == 0) {
+        messagebox2(QStringLiteral("Nincs megfelelő tétel!"), msgbox::IconStop);
+        return false;
+    }
+    const TableError written =
+        LocalTable::writeTable(workingPath(QStringLiteral("_") + table + QStringLiteral(".dbf")), result->fields(), result->store().get());
+    if (written.number != 0) {
+        messagebox2(written.message, msgbox::IconStop);
+        return false;
+    }
+    scope_->open(result, result->name(), false);
+    if (!local_.loadTable(result->name(), *result, linkColumns)) {
+        messagebox2(local_.lastError(), msgbox::IconStop);
+        return false;
+    }
+    fetched_ << result->name();
     return true;
 }
 

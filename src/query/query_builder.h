@@ -46,6 +46,8 @@ public:
     QString akt_stru;
     QString par_list;
     bool q1_exist = false;
+    // Multi-file mode: the first level is read from the local files chosen in `filek`.
+    bool tobbfile = false;
 
     // "Kiválasztott mezők" and "Rendezettség": `kivmezo` record numbers.
     QList<int> chosen;
@@ -136,6 +138,7 @@ private:
     bool readQueryRows(ResultSet &file);
     bool collect();
     bool fetchLevel(const QString &table, const QString &caption, QStringList &chain);
+    bool fetchFiles(const QString &table, const QStringList &fields, const QStringList &linkColumns);
     QString joinedResultFilter();
     bool finalStatement(const QStringList &chain);
     bool runSpecial(const QString &text);

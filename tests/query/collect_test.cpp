@@ -297,5 +297,47 @@ TEST_F(CollectTest, ComputedFieldsReplaceTheirReferencesInBrackets)
     }
 }
 
+
+TEST_F(CollectTest, MultiFileModeReadsTheChosenLocalFilesWithTheLocalConditions)
+{
+    const FieldList layout{n("szamlaid", 10), n("partnerid", 10), Field{QStringLiteral("datum"), Type::Date, 8},
+                           Field{QStringLiteral("osszeg"), Type::Currency, 8}};
+    const auto money = [](int units) { return Value::currency(Decimal::fromInt(units)); };
+    const Value day = Value::date(Date::fromYmd(2023, 5, 1));
+    QDir(work_.path()).mkdir(QStringLiteral("Regi"));
+    writeTable(QStringLiteral("Regi/sz2022.dbf"), layout, {{v(1), v(1), day, money(5)}, {v(2), v(2), day, money(50)}});
+    writeTable(QStringLiteral("Regi/sz2023.dbf"), layout, {{v(3), v(1), day, money(70)}, {v(4), v(3), day, money(1)}});
+    QueryBuilder &b = startBuilder();
+    b.tfile = QStringLiteral("*.dbf");
+    choose(b, {"SZAMLA.szamlaid", "SZAMLA.osszeg"});
+    condition(b, QStringLiteral("Összeg|>|10|És|SZAMLA|osszeg|Y"));
+    ResultSet &filek = *b.set(QStringLiteral("filek"));
+    const auto file = [&](const char *name, int chosen) {
+        filek.appendBlank();
+        rows::put(filek, "fnev", QString::fromLatin1(name));
+        rows::put(filek, "utvonal", work_.filePath(QStringLiteral("Regi")));
+        rows::put(filek, "kell", chosen);
+    };
+
+    EXPECT_FALSE(b.legyujt());
+    EXPECT_EQ(host_.messages(), QStringList{QStringLiteral("Nincs kiválasztott állomány!")});
+
+    file("sz2022.dbf", 1);
+    file("sz2023.dbf", 1);
+    file("nem_kell.dbf", 0);
+    host_.clear();
+    ASSERT_TRUE(b.legyujt()) << host_.messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(b.statements.size(), 1);  // only the local statement: nothing from the server
+    EXPECT_EQ(q1(), (QStringList{"2|50.0000", "3|70.0000"}));
+    EXPECT_TRUE(QFile::exists(work_.filePath(QStringLiteral("_SZAMLA.dbf"))));
+
+    ResultSet &sel = *b.set(QStringLiteral("_sel"));
+    sel.goTop();
+    rows::put(sel, "ertek", QStringLiteral("1000"));
+    host_.clear();
+    EXPECT_FALSE(b.legyujt());
+    EXPECT_EQ(host_.messages(), QStringList{QStringLiteral("Nincs megfelelő tétel!")});
+}
+
 }  // namespace
 }  // namespace tav::test
