@@ -22,6 +22,21 @@ Status checkIndexColumns(const QString &columns)
     return {};
 }
 
+QString objectWord(ObjectKind kind)
+{
+    switch (kind) {
+    case ObjectKind::View:
+        return QStringLiteral("view");
+    case ObjectKind::Function:
+        return QStringLiteral("function");
+    case ObjectKind::Procedure:
+        return QStringLiteral("procedure");
+    case ObjectKind::Trigger:
+        break;
+    }
+    return QStringLiteral("trigger");
+}
+
 bool isCharacterType(const QString &type)
 {
     const QString t = type.toUpper();
@@ -139,14 +154,31 @@ public:
         return {};
     }
 
-    Status dropTrigger(const QString &trigger, QString &sql) const override
+    Status dropObject(ObjectKind kind, const QString &object, QString &sql) const override
     {
         QString name;
-        if (Status st = quotedName(dialect(), trigger, name); !st)
+        if (Status st = quotedName(dialect(), object, name); !st)
             return st;
-        sql = QStringLiteral("drop trigger ") + name;
+        sql = QStringLiteral("drop %1 [dbo].%2").arg(objectWord(kind), name);
         return {};
     }
+
+    Status changeStampTriggers(const QString &table, QStringList &names, QStringList &statements) const override
+    {
+        QString quoted, trigger;
+        const QString name = QStringLiteral("tr_tablak_time_") + table;
+        if (Status st = quotedName(dialect(), table, quoted); !st)
+            return st;
+        if (Status st = quotedName(dialect(), name, trigger); !st)
+            return st;
+        names = {name};
+        statements = {QStringLiteral("create TRIGGER [dbo].%1 ON [dbo].%2 FOR INSERT, UPDATE, DELETE AS  update tablak "
+                                     "set valtozott=getdate() where tablanev='%3'")
+                          .arg(trigger, quoted, table.toUpper())};
+        return {};
+    }
+
+    QString owner() const override { return QStringLiteral("dbo."); }
 
 protected:
     const Dialect &dialect() const override { return sqlServerDialect(); }
@@ -249,14 +281,37 @@ public:
         return {};
     }
 
-    Status dropTrigger(const QString &trigger, QString &sql) const override
+    Status dropObject(ObjectKind kind, const QString &object, QString &sql) const override
     {
         QString name;
-        if (Status st = quotedName(dialect(), trigger, name); !st)
+        if (Status st = quotedName(dialect(), object, name); !st)
             return st;
-        sql = QStringLiteral("DROP TRIGGER IF EXISTS ") + name;
+        sql = QStringLiteral("DROP %1 IF EXISTS %2").arg(objectWord(kind).toUpper(), name);
         return {};
     }
+
+    Status changeStampTriggers(const QString &table, QStringList &names, QStringList &statements) const override
+    {
+        // One event per trigger in SQLite.
+        QString quoted;
+        if (Status st = quotedName(dialect(), table, quoted); !st)
+            return st;
+        names.clear();
+        statements.clear();
+        for (const char *event : {"insert", "update", "delete"}) {
+            const QString name = QStringLiteral("tr_tablak_time_%1_%2").arg(table, QLatin1String(event));
+            QString trigger;
+            if (Status st = quotedName(dialect(), name, trigger); !st)
+                return st;
+            names << name;
+            statements << QStringLiteral("create trigger %1 after %2 on %3 begin update tablak set valtozott = getdate() "
+                                         "where tablanev = '%4'; end")
+                              .arg(trigger, QLatin1String(event), quoted, table.toUpper());
+        }
+        return {};
+    }
+
+    QString owner() const override { return {}; }
 
 protected:
     const Dialect &dialect() const override { return sqliteDialect(); }
@@ -282,6 +337,41 @@ QString SchemaDdl::typeText(const QString &name, bool withLength, bool withDecim
     if (withDecimals)
         return QStringLiteral("%1 (%2,%3)").arg(type).arg(length).arg(decimals);
     return QStringLiteral("%1 (%2)").arg(type).arg(length);
+}
+
+Status SchemaDdl::createViewHead(const QString &name, QString &head) const
+{
+    QString quoted;
+    if (Status st = quotedName(dialect(), name, quoted); !st)
+        return st;
+    head = QStringLiteral("create view ") + (owner().isEmpty() ? QString() : QStringLiteral("[dbo].")) + quoted;
+    return {};
+}
+
+Status SchemaDdl::yearViews(const QString &year, qint64 yearId, QStringList &names, QStringList &statements) const
+{
+    names.clear();
+    statements.clear();
+    if (Status st = checkName(year, NameKind::Year); !st)
+        return st;
+    const QString o = owner();
+    const QString id = QString::number(yearId);
+    names << QStringLiteral("fokkart_") + year;
+    statements << QStringLiteral("SELECT %1kkontir.Ho, %1kkontir.Tartozik, %1kkontir.Kovetel, %1kkontir.Tetelszam, "
+                                 "%1sztukor.Szsz, %1sztukor.Neve FROM %1kkontir INNER JOIN %1sztukor ON "
+                                 "%1kkontir.SztukorID = %1sztukor.SztukorID WHERE (%1sztukor.KonyvEv = %2)")
+                      .arg(o, id);
+    for (const char *table : {"ktghely", "munkszam", "afa65"}) {
+        names << QStringLiteral("vw_%1%2").arg(QLatin1String(table), year);
+        statements << QStringLiteral("SELECT  * from %1%2 WHERE (%1%2.KonyvEv =%3)").arg(o, QLatin1String(table), id);
+    }
+    for (int i = 0; i < names.size(); ++i) {
+        QString head;
+        if (Status st = createViewHead(names[i], head); !st)
+            return st;
+        statements[i] = head + QStringLiteral(" as ") + statements[i];
+    }
+    return {};
 }
 
 Status SchemaDdl::columnDefinition(const QString &table, const ColumnSpec &column, QString &definition) const

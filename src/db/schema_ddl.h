@@ -31,6 +31,9 @@ struct TableSpec {
     bool primaryFilegroup = true;  //!< PRIMARY, else DOKUMENT (SQL Server only)
 };
 
+//! Server objects the update drops before it makes them again.
+enum class ObjectKind { View, Function, Procedure, Trigger };
+
 struct IndexSpec {
     QString table;
     QString tag;
@@ -62,7 +65,21 @@ public:
     virtual bool addNeedsRebuild(const ColumnSpec &column) const = 0;
     virtual Status dropIndex(const IndexSpec &index, QString &sql) const = 0;
     virtual Status createIndex(const IndexSpec &index, QString &sql) const = 0;
-    virtual Status dropTrigger(const QString &trigger, QString &sql) const = 0;
+    //! Drops `name` when it exists (SQL Server: the statement fails when it
+    //! does not, which the update does not look at).
+    virtual Status dropObject(ObjectKind kind, const QString &name, QString &sql) const = 0;
+    //! The triggers that stamp `tablak.valtozott` of the table's row (its
+    //! name upper-cased) on every insert, update and delete: their names and
+    //! statements.
+    virtual Status changeStampTriggers(const QString &table, QStringList &names, QStringList &statements) const = 0;
+
+    //! The per-year views of year `year` (digits) with id `yearId`:
+    //! fokkart_<year>, vw_ktghely<year>, vw_munkszam<year>, vw_afa65<year>.
+    Status yearViews(const QString &year, qint64 yearId, QStringList &names, QStringList &statements) const;
+    //! "create view <name>" as the dialect writes it; `name` checked.
+    Status createViewHead(const QString &name, QString &head) const;
+    //! The prefix of the system's objects in statements ("dbo." or "").
+    virtual QString owner() const = 0;
 
     //! One column definition as it stands in a create statement.
     Status columnDefinition(const QString &table, const ColumnSpec &column, QString &definition) const;

@@ -7,6 +7,8 @@
 #include "foundation/utility.h"
 #include "maintenance/admin_guard.h"
 #include "maintenance/strukfel.h"
+#include "maintenance/update_step.h"
+#include "maintenance/update_steps.h"
 #include "platform/core/file_paths.h"
 #include "platform/files/safe_zip.h"
 #include "platform/rows/data_scope.h"
@@ -155,6 +157,26 @@ void frissit::runPackage(const QString &package)
             hibak->insertPlainText(line);
         };
         result = strukfel(*currentConnection(), dataScope(), folder, report);
+    }
+    const UpdateStep step(*currentConnection(), dataScope(), folder);
+    if (exeFile->isChecked()) {
+        uiHost().notice(QStringLiteral("exek ..."), 0, NoticeMode::NoWait);
+        exek(step);
+    }
+    if (result != -1) {
+        if (dokumentacio->isChecked()) {
+            uiHost().notice(QStringLiteral("Dokumentáció ..."), 0, NoticeMode::NoWait);
+            tav::dokumentacio(step);
+        }
+        if (defTablak->isChecked()) {
+            def_tablak(step);
+            views(step);
+        }
+        if (triggerek->isChecked()) {
+            funkciok(step);
+            stored_proc(step);
+            tav::triggerek(step);
+        }
     }
     uiHost().clearNotice();
     cleanUp(package);

@@ -7,6 +7,7 @@
 #include "db/transaction.h"
 #include "foundation/nuse.h"
 #include "foundation/utility.h"
+#include "maintenance/update_step.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/file_paths.h"
 #include "platform/rows/data_scope.h"
@@ -25,51 +26,31 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString field(const ResultSet &set, const char *name)
-{
-    const std::optional<Value> v = set.value(QLatin1String(name));
-    return v && v->isText() ? text::rtrim(v->text()) : QString();
-}
-
-qint64 number(const ResultSet &set, const char *name)
-{
-    const std::optional<Value> v = set.value(QLatin1String(name));
-    if (!v || v->isNull())
-        return 0;
-    return v->isText() ? v->text().trimmed().toLongLong() : v->toInt();
-}
-
-bool logical(const ResultSet &set, const char *name)
-{
-    const std::optional<Value> v = set.value(QLatin1String(name));
-    return v && v->type() == Type::Logical && v->toBool();
-}
-
 mlt_row readField(const ResultSet &m)
 {
     mlt_row f;
-    f.strunev = field(m, "strunev").trimmed();
-    f.sorrend = int(number(m, "sorrend"));
-    f.field_name = field(m, "field_name").trimmed();
-    f.field_type = field(m, "field_type");
-    f.field_len = int(number(m, "field_len"));
-    f.field_dec = int(number(m, "field_dec"));
-    f.kezelfunk = field(m, "kezelfunk");
-    f.ertekmezo = field(m, "ertekmezo");
-    f.slt_id = number(m, "slt_id");
-    f.fejlec = field(m, "fejlec");
-    f.lekfej = field(m, "lekfej");
-    f.torzskapcs = field(m, "torzskapcs");
-    f.torzskod = field(m, "torzskod");
-    f.torzsnev = field(m, "torzsnev");
-    f.torzsid = field(m, "torzsid").trimmed();
-    f.torzshely = field(m, "torzshely");
-    f.torzsother = field(m, "torzsother").trimmed();
-    f._default = field(m, "_default").trimmed();
-    f.picturepar = field(m, "picturepar").trimmed();
+    f.strunev = rowText(m, QStringLiteral("strunev")).trimmed();
+    f.sorrend = int(rowNumber(m, QStringLiteral("sorrend")));
+    f.field_name = rowText(m, QStringLiteral("field_name")).trimmed();
+    f.field_type = rowText(m, QStringLiteral("field_type"));
+    f.field_len = int(rowNumber(m, QStringLiteral("field_len")));
+    f.field_dec = int(rowNumber(m, QStringLiteral("field_dec")));
+    f.kezelfunk = rowText(m, QStringLiteral("kezelfunk"));
+    f.ertekmezo = rowText(m, QStringLiteral("ertekmezo"));
+    f.slt_id = rowNumber(m, QStringLiteral("slt_id"));
+    f.fejlec = rowText(m, QStringLiteral("fejlec"));
+    f.lekfej = rowText(m, QStringLiteral("lekfej"));
+    f.torzskapcs = rowText(m, QStringLiteral("torzskapcs"));
+    f.torzskod = rowText(m, QStringLiteral("torzskod"));
+    f.torzsnev = rowText(m, QStringLiteral("torzsnev"));
+    f.torzsid = rowText(m, QStringLiteral("torzsid")).trimmed();
+    f.torzshely = rowText(m, QStringLiteral("torzshely"));
+    f.torzsother = rowText(m, QStringLiteral("torzsother")).trimmed();
+    f._default = rowText(m, QStringLiteral("_default")).trimmed();
+    f.picturepar = rowText(m, QStringLiteral("picturepar")).trimmed();
     f.sqltype = m.value(QStringLiteral("sqltype")).value_or(Value());
-    f.sqlnull = field(m, "sqlnull");
-    f.sqldefault = field(m, "sqldefault").trimmed();
+    f.sqlnull = rowText(m, QStringLiteral("sqlnull"));
+    f.sqldefault = rowText(m, QStringLiteral("sqldefault")).trimmed();
     return f;
 }
 
@@ -114,9 +95,9 @@ public:
             return -1;
         ResultSet &tlt = *scope_.set(QStringLiteral("tlt"));
         for (bool more = tlt.goTop(); more && !tlt.eof(); more = tlt.skip()) {
-            const QString name = field(tlt, "strunev").trimmed();
+            const QString name = rowText(tlt, QStringLiteral("strunev")).trimmed();
             uiHost().notice(QStringLiteral("Struktúra:") + name, 0, NoticeMode::NoWait);
-            if (field(tlt, "tabla_view").trimmed() != QLatin1String("T"))
+            if (rowText(tlt, QStringLiteral("tabla_view")).trimmed() != QLatin1String("T"))
                 continue;
             const auto existing = std::find_if(tables.cbegin(), tables.cend(), [&](const QString &t) {
                 return t.trimmed().compare(name, Qt::CaseInsensitive) == 0;
@@ -168,10 +149,10 @@ private:
         if (row.sqltype.isNull() || !types_->seek(row.sqltype))
             return std::nullopt;
         sqltype_row t;
-        t.sname = field(*types_, "sname");
-        t.hossz = int(number(*types_, "hossz"));
-        t.h_kell = logical(*types_, "h_kell");
-        t.skod = field(*types_, "skod").trimmed();
+        t.sname = rowText(*types_, QStringLiteral("sname"));
+        t.hossz = int(rowNumber(*types_, QStringLiteral("hossz")));
+        t.h_kell = rowLogical(*types_, QStringLiteral("h_kell"));
+        t.skod = rowText(*types_, QStringLiteral("skod")).trimmed();
         return t;
     }
 
@@ -200,7 +181,7 @@ private:
         uiHost().notice(name, 0, NoticeMode::NoWait);
         db::TableSpec table;
         table.name = name;
-        table.primaryFilegroup = field(tlt, "file").trimmed() == QLatin1String("P");
+        table.primaryFilegroup = rowText(tlt, QStringLiteral("file")).trimmed() == QLatin1String("P");
         for (const mlt_row &f : fieldsOf(name))
             if (!f.computed())
                 table.columns.append(columnSpec(f, typeOf(f)));
@@ -288,7 +269,7 @@ private:
 
     void makeTrigger(const ResultSet &tlt, const QString &table)
     {
-        QString statement = field(tlt, "trig_ins").trimmed();
+        QString statement = rowText(tlt, QStringLiteral("trig_ins")).trimmed();
         if (statement.isEmpty())
             return;
         const QString name = triggerName(statement);
@@ -305,7 +286,7 @@ private:
             statement = QString::fromUtf8(f.readAll()).trimmed();
         }
         QString drop;
-        db::Status st = ddl_.dropTrigger(name, drop);
+        db::Status st = ddl_.dropObject(db::ObjectKind::Trigger, name, drop);
         if (st) {
             (void)db::execute(connection_, drop, db::NoParameters());
             st = db::execute(connection_, statement, db::NoParameters());
@@ -322,11 +303,11 @@ private:
         for (int i = 1; i <= 5; ++i) {
             db::IndexSpec index;
             index.table = table;
-            index.tag = field(tlt, QStringLiteral("tag%1").arg(i).toLatin1().constData()).trimmed();
+            index.tag = rowText(tlt, QStringLiteral("tag%1").arg(i)).trimmed();
             if (index.tag.isEmpty())
                 return true;
-            index.columns = field(tlt, QStringLiteral("index%1").arg(i).toLatin1().constData()).trimmed();
-            index.unique = field(tlt, QStringLiteral("egyedi%1").arg(i).toLatin1().constData()).trimmed()
+            index.columns = rowText(tlt, QStringLiteral("index%1").arg(i)).trimmed();
+            index.unique = rowText(tlt, QStringLiteral("egyedi%1").arg(i)).trimmed()
                            == QLatin1String("I");
             QString drop, create;
             db::Status st = ddl_.dropIndex(index, drop);
@@ -393,11 +374,11 @@ private:
         uiHost().notice(QStringLiteral("TLT másolása"), 0, NoticeMode::NoWait);
         for (bool more = tlt.goTop(); more && !tlt.eof(); more = tlt.skip()) {
             const db::MapResolver row{
-                {QStringLiteral("tltid"), Value::integer(number(tlt, "tabla_id"))},
-                {QStringLiteral("strunev"), Value::character(field(tlt, "strunev").trimmed())},
-                {QStringLiteral("fejlec"), Value::character(field(tlt, "fejlec"))},
-                {QStringLiteral("evfuggo"), Value::logical(field(tlt, "torzshely").trimmed() != QLatin1String("T"))},
-                {QStringLiteral("realtabla"), Value::logical(field(tlt, "tabla_view").trimmed() == QLatin1String("T"))},
+                {QStringLiteral("tltid"), Value::integer(rowNumber(tlt, QStringLiteral("tabla_id")))},
+                {QStringLiteral("strunev"), Value::character(rowText(tlt, QStringLiteral("strunev")).trimmed())},
+                {QStringLiteral("fejlec"), Value::character(rowText(tlt, QStringLiteral("fejlec")))},
+                {QStringLiteral("evfuggo"), Value::logical(rowText(tlt, QStringLiteral("torzshely")).trimmed() != QLatin1String("T"))},
+                {QStringLiteral("realtabla"), Value::logical(rowText(tlt, QStringLiteral("tabla_view")).trimmed() == QLatin1String("T"))},
             };
             if (const db::Status st = db::execute(connection_,
                                                   QStringLiteral("insert into tlt (tltid, strunev, fejlec, evfuggo, realtabla) "
@@ -405,7 +386,7 @@ private:
                                                   row);
                 !st) {
                 messagebox2(QStringLiteral("TLT tábla másolása nem futott le:") + QLatin1Char('\n')
-                                + QString::number(number(tlt, "tabla_id")).rightJustified(10) + field(tlt, "fejlec")
+                                + QString::number(rowNumber(tlt, QStringLiteral("tabla_id"))).rightJustified(10) + rowText(tlt, QStringLiteral("fejlec"))
                                 + QLatin1Char('\n') + st.error().text(),
                             msgbox::IconStop);
                 return false;
@@ -481,7 +462,7 @@ private:
         for (bool more = rows.goTop(); more && !rows.eof(); more = rows.skip())
             present << rows.value(0).text().trimmed();
         for (bool more = tlt.goTop(); more && !tlt.eof(); more = tlt.skip()) {
-            const QString name = field(tlt, "strunev").trimmed();
+            const QString name = rowText(tlt, QStringLiteral("strunev")).trimmed();
             if (name.isEmpty() || present.contains(name))
                 continue;
             present << name;

@@ -133,10 +133,20 @@ TEST(SchemaDdl, IndexesTriggersAndWideningPerDialect)
                                              sql)
                      .ok());
 
-    ASSERT_TRUE(db::sqlServerDdl().dropTrigger(QStringLiteral("tr_partner"), sql).ok());
-    EXPECT_EQ(sql.toStdString(), "drop trigger [tr_partner]");
-    ASSERT_TRUE(db::sqliteDdl().dropTrigger(QStringLiteral("tr_partner"), sql).ok());
-    EXPECT_EQ(sql.toStdString(), "DROP TRIGGER IF EXISTS \"tr_partner\"");
+    ASSERT_TRUE(db::sqlServerDdl().dropObject(db::ObjectKind::Trigger, QStringLiteral("tr_partner"), sql).ok());
+    EXPECT_EQ(sql.toStdString(), "drop trigger [dbo].[tr_partner]");
+    ASSERT_TRUE(db::sqliteDdl().dropObject(db::ObjectKind::View, QStringLiteral("vw_2025_ns01"), sql).ok());
+    EXPECT_EQ(sql.toStdString(), "DROP VIEW IF EXISTS \"vw_2025_ns01\"");
+    EXPECT_FALSE(db::sqlServerDdl().dropObject(db::ObjectKind::View, QStringLiteral("vw_2025_ns0'1"), sql).ok());
+
+    QStringList names, statements;
+    ASSERT_TRUE(db::sqlServerDdl().changeStampTriggers(QStringLiteral("partner"), names, statements).ok());
+    EXPECT_EQ(statements.join(QLatin1Char('|')).toStdString(),
+              "create TRIGGER [dbo].[tr_tablak_time_partner] ON [dbo].[partner] FOR INSERT, UPDATE, DELETE AS  update "
+              "tablak set valtozott=getdate() where tablanev='PARTNER'");
+    ASSERT_TRUE(db::sqliteDdl().changeStampTriggers(QStringLiteral("partner"), names, statements).ok());
+    EXPECT_EQ(names.join(QLatin1Char(',')).toStdString(),
+              "tr_tablak_time_partner_insert,tr_tablak_time_partner_update,tr_tablak_time_partner_delete");
 
     // ALTER COLUMN takes no default constraint.
     const db::ColumnSpec nev{QStringLiteral("nev"), QStringLiteral("VARCHAR (60)"), false, {}, false, QStringLiteral("''")};

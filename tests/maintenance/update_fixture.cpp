@@ -3,6 +3,7 @@
 #include "demo/demo_folder.h"
 #include "foundation/procedure_library.h"
 #include "foundation/sql_connection.h"
+#include "platform/core/file_paths.h"
 #include "platform/files/safe_zip.h"
 #include "platform/qt_app.h"
 #include "platform/rows/key_expression.h"
@@ -137,11 +138,10 @@ Package UpdateTest::package(const QList<Row> &tlt, const QList<Row> &mlt)
     return p;
 }
 
-QString UpdateTest::writePackage(const Package &package, const QString &name)
+QString UpdateTest::writePackageFiles(const Package &package, QList<ZipInput> *inputs)
 {
     const QString staging = QDir(packages_.path()).filePath(QStringLiteral("csomag"));
     QDir(staging).removeRecursively();
-    QList<ZipInput> inputs;
     for (auto t = package.tables.cbegin(); t != package.tables.cend(); ++t) {
         const QString path = QDir(staging).filePath(t.key() + QStringLiteral(".dbf"));
         QDir().mkpath(QFileInfo(path).path());
@@ -158,14 +158,32 @@ QString UpdateTest::writePackage(const Package &package, const QString &name)
                 EXPECT_TRUE(LocalTable::of(*made.store)->saveTags(*made.store).ok());
             }
         }
-        for (const QString &file : QDir(QFileInfo(path).path()).entryList(QDir::Files))
-            if (QFileInfo(file).completeBaseName().compare(QFileInfo(path).completeBaseName(), Qt::CaseInsensitive) == 0)
-                inputs << zipInputFromFile(QDir(QFileInfo(path).path()).filePath(file),
-                                           QFileInfo(t.key()).path() + QLatin1Char('/') + file)
-                              .value();
     }
-    for (auto f = package.files.cbegin(); f != package.files.cend(); ++f)
-        inputs << ZipInput{f.key(), f.value(), QDateTime::currentDateTime(), false};
+    for (auto f = package.files.cbegin(); f != package.files.cend(); ++f) {
+        const QString path = QDir(staging).filePath(f.key());
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+        file.write(f.value());
+        file.close();
+        if (package.times.contains(f.key())) {
+            EXPECT_TRUE(setFileModified(path, package.times.value(f.key())).ok());
+        }
+    }
+    if (inputs) {
+        QDirIterator it(staging, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            inputs->append(zipInputFromFile(path, QDir(staging).relativeFilePath(path)).value());
+        }
+    }
+    return staging;
+}
+
+QString UpdateTest::writePackage(const Package &package, const QString &name)
+{
+    QList<ZipInput> inputs;
+    writePackageFiles(package, &inputs);
     IoResult<QByteArray> bytes = createZip(inputs);
     EXPECT_TRUE(bytes.ok()) << bytes.error().toStdString();
     if (!bytes)

@@ -6,10 +6,12 @@
 // files, zipped under a name the update accepts.
 
 #include "db/test_database.h"
+#include "platform/files/safe_zip.h"
 #include "platform/rows/row_store.h"
 #include "platform/ui/scripted_ui_host.h"
 #include "platform/value/field.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QTemporaryDir>
@@ -29,6 +31,8 @@ struct PackageTable {
 struct Package {
     QHash<QString, PackageTable> tables;
     QHash<QString, QByteArray> files;
+    // Modification times of files.
+    QHash<QString, QDateTime> times;
     // Entry names replaced in the written archive (same length each).
     QHash<QString, QString> renamedEntries;
 };
@@ -71,6 +75,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Writes `package` into a folder (as the update unpacks it) and gives its
+    // path; with `inputs` also its files as zip entries.
+    QString writePackageFiles(const Package &package, QList<ZipInput> *inputs = nullptr);
     // Writes `package` as a zip named `name` in a folder of its own; gives its path.
     QString writePackage(const Package &package, const QString &name = QStringLiteral("teszt_tasql_friss.zip"));
     // A package with the given tlt and mlt rows and the test type codes.

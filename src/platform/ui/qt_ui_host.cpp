@@ -1,6 +1,7 @@
 #include "platform/ui/qt_ui_host.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -140,6 +141,7 @@ public:
     bool noticeSwallowsInput = false;  // a waiting notice eats the key or click that closes it
     QEventLoop *noticeLoop = nullptr;
     bool waitCursor = false;
+    std::function<void(const QString &)> screenLines;
 
     Private()
     {
@@ -336,6 +338,19 @@ QWidget *QtUiHost::noticeWidget() const
 QWidget *QtUiHost::waitWidget() const
 {
     return d->wait;
+}
+
+void QtUiHost::screenLine(const QString &text)
+{
+    if (d->screenLines)
+        d->screenLines(text);
+    else
+        qInfo().noquote() << text;
+}
+
+void QtUiHost::setScreenLineSink(std::function<void(const QString &)> sink)
+{
+    d->screenLines = std::move(sink);
 }
 
 }  // namespace tav

@@ -5,6 +5,7 @@
 
 #include "platform/ui/ui_host.h"
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -31,6 +32,9 @@ public:
     void setStatusText(const QString &text) override;
     QString openFileName(const FileDialogRequest &request) override;
     QString saveFileName(const FileDialogRequest &request) override;
+    // Goes to the sink the main window sets, else to the log.
+    void screenLine(const QString &text) override;
+    void setScreenLineSink(std::function<void(const QString &)> sink);
 
     // The notice and the wait window while they are shown, else nullptr.
     QWidget *noticeWidget() const;

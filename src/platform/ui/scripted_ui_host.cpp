@@ -19,6 +19,21 @@ QStringList ScriptedUiHost::messages() const
     return out;
 }
 
+QStringList ScriptedUiHost::screenLines() const
+{
+    QStringList out;
+    for (const Call &c : calls(Kind::ScreenLine))
+        out << c.text;
+    return out;
+}
+
+void ScriptedUiHost::screenLine(const QString &text)
+{
+    Call c(Kind::ScreenLine);
+    c.text = text;
+    calls_.append(c);
+}
+
 void ScriptedUiHost::clear()
 {
     calls_.clear();

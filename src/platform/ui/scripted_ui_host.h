@@ -12,14 +12,14 @@ namespace tav {
 
 class ScriptedUiHost : public UiHost {
 public:
-    enum class Kind { MessageBox, Notice, ClearNotice, ShowWait, ClearWait, StatusText, OpenFile, SaveFile };
+    enum class Kind { MessageBox, Notice, ClearNotice, ShowWait, ClearWait, StatusText, OpenFile, SaveFile, ScreenLine };
 
     // One call as the host received it; fields that do not belong to the
     // kind stay empty.
     struct Call {
         explicit Call(Kind k) : kind(k) {}
         Kind kind;
-        QString text;               // message, notice or wait text
+        QString text;               // message, notice, wait text or screen line
         int style = 0;              // message box
         QString title;              // message box
         double timeoutSeconds = 0;  // notice
@@ -58,6 +58,9 @@ public:
     void setStatusText(const QString &text) override;
     QString openFileName(const FileDialogRequest &request) override;
     QString saveFileName(const FileDialogRequest &request) override;
+    void screenLine(const QString &text) override;
+    // The screen lines printed, in order.
+    QStringList screenLines() const;
 
 private:
     QString fileDialog(Kind kind, const FileDialogRequest &request);

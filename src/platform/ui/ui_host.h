@@ -90,6 +90,10 @@ public:
     // a name typed without one.
     virtual QString openFileName(const FileDialogRequest &request) = 0;
     virtual QString saveFileName(const FileDialogRequest &request) = 0;
+
+    // A line of text printed into the main window's line output (long steps
+    // report what they passed over this way); it does not wait.
+    virtual void screenLine(const QString &text) = 0;
 };
 
 // The process-wide current host. Until setUiHost() is called it is a QtUiHost
