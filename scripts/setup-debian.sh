@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev qt6-multimedia-dev
   unixodbc unixodbc-dev libsqliteodbc tdsodbc
   libsqlite3-dev sqlite3 libicu-dev
-  libzip-dev libssl-dev libcurl4-openssl-dev libxlsxwriter-dev libtiff-dev
+  libzip-dev libssl-dev libcurl4-openssl-dev python3-pyftpdlib libxlsxwriter-dev libtiff-dev
   python3 python3-dbfread
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   xvfb xauth fonts-dejavu-core fonts-liberation2 locales

@@ -45,6 +45,19 @@ QStringList historyInsert(const QStringList &c)
             QStringLiteral("select histid from history where histid = last_insert_rowid()")};
 }
 
+// A full backup: a consistent copy of the database into the file the marker
+// names (VACUUM INTO refuses a file that exists).
+QStringList backupInto(const QStringList &c)
+{
+    return {QStringLiteral("vacuum into %1").arg(c[0])};
+}
+
+// The database's name: the path of its main file.
+QStringList databaseName(const QStringList &c)
+{
+    return {QStringLiteral("select file as %1 from pragma_database_list where name = 'main'").arg(c[0])};
+}
+
 enum class Kind {
     Statement,  // `pattern` matches the whole statement; `build` makes what is sent instead
     Function,   // calls of the function `pattern` with `arity` arguments become `replacement` ($1..$9)
@@ -70,6 +83,9 @@ const Case kCases[] = {
     {Kind::Statement, "exec sp_history_insert <user>,<tltid>,<row id>,<event letter>",
      TAV_EXEC "sp_history_insert\\s+" TAV_ARG "\\s*,\\s*" TAV_ARG "\\s*,\\s*" TAV_ARG "\\s*,\\s*(\\w|'[^']*'|\\?[\\w.]+)", 0,
      nullptr, historyInsert},
+    {Kind::Statement, "BACKUP DATABASE [<db>] TO DISK = ?path WITH ...",
+     "BACKUP\\s+DATABASE\\s+.+?\\s+TO\\s+DISK\\s*=\\s*(\\?[\\w.]+)\\s+WITH\\b.*", 0, nullptr, backupInto},
+    {Kind::Statement, "select db_name() as <name>", "select\\s+db_name\\(\\s*\\)\\s+as\\s+(\\w+)", 0, nullptr, databaseName},
     // The driver takes a '?' inside [...] for a parameter; "..." it skips.
     {Kind::Brackets, "[name]"},
     {Kind::Top, "select top n ..."},

@@ -177,7 +177,8 @@ IoStatus makeDemoFolder(const QString &folder, const QString &moduleProgram)
             return IoStatus::failure(QStringLiteral("Érvénytelen mappanév: %1").arg(folder));
     const QString root = QFileInfo(folder).absoluteFilePath();
     QDir dir(root);
-    for (const QString &sub : {QStringLiteral("."), QStringLiteral("Common"), QStringLiteral("Images")})
+    // Mentes: the backup folder of setting 82.
+    for (const QString &sub : {QStringLiteral("."), QStringLiteral("Common"), QStringLiteral("Images"), QStringLiteral("Mentes")})
         if (!dir.mkpath(sub))
             return IoStatus::failure(QStringLiteral("Nem hozható létre a mappa: %1").arg(dir.filePath(sub)));
 
