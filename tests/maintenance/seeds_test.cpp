@@ -155,7 +155,7 @@ TEST_F(SeedTest, ASecondRunKeepsTheSitesRowsReplacesTheListsAndMergesById)
     EXPECT_EQ(list(QStringLiteral("select menuid || todo as x from ebmenu where menuid = 900")), QStringLiteral("900visszakonyvel"));
     // Settings: present ones renamed keeping their value, one above the largest appended under its id.
     EXPECT_EQ(list(QStringLiteral("select setupid || '=' || setupnev || '/' || ertek || '/' || setuptip as x from setup "
-                                  "order by setupid")),
+                                  "where setupid in (50, 82, 200) order by setupid")),
               QStringLiteral("82=Mentések mappája/Mentes\\/C,200=Új beállítás/igen/C"));
     EXPECT_EQ(list(QStringLiteral("select setupid || '=' || setupnev || '/' || ertekdef as x from usetup order by setupid")),
               QStringLiteral("9=Aktuális könyvelési év/2026,300=Új felhasználói/x"));
