@@ -7,6 +7,7 @@
 #include "query/output.h"
 #include "query/printwhen.h"
 #include "query/properties.h"
+#include "query/report_out.h"
 
 namespace tav {
 
@@ -18,6 +19,7 @@ void registerQueryForms()
     registerFormClass<calcul>(QStringLiteral("calcul"));
     registerFormClass<groups>(QStringLiteral("groups"));
     registerFormClass<lista_out>(QStringLiteral("lista_out"));
+    registerFormClass<report_out>(QStringLiteral("report_out"));
 }
 
 }  // namespace tav
