@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -29,20 +30,37 @@ public:
     std::map<std::string, double> times;
 };
 
-inline int runWithRatio(int argc, char **argv, const char *ratioName, const char *ours, const char *reference)
+// One comparison: the ratio's name, our benchmark and the reference's.
+struct Ratio {
+    const char *name;
+    const char *ours;
+    const char *reference;
+};
+
+// Runs the benchmarks and prints one `ratio` line per comparison, in order.
+inline int runWithRatios(int argc, char **argv, std::initializer_list<Ratio> ratios)
 {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto a = reporter.times.find(ours);
-    const auto b = reporter.times.find(reference);
-    if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) {
-        std::fprintf(stderr, "no ratio: %s or %s did not run\n", ours, reference);
-        return 1;
+    int failed = 0;
+    for (const Ratio &ratio : ratios) {
+        const auto a = reporter.times.find(ratio.ours);
+        const auto b = reporter.times.find(ratio.reference);
+        if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) {
+            std::fprintf(stderr, "no ratio: %s or %s did not run\n", ratio.ours, ratio.reference);
+            failed = 1;
+            continue;
+        }
+        std::printf("ratio %s %.3f\n", ratio.name, a->second / b->second);
     }
-    std::printf("ratio %s %.3f\n", ratioName, a->second / b->second);
-    return 0;
+    return failed;
+}
+
+inline int runWithRatio(int argc, char **argv, const char *ratioName, const char *ours, const char *reference)
+{
+    return runWithRatios(argc, argv, {{ratioName, ours, reference}});
 }
 
 }  // namespace tav::bench
