@@ -9,9 +9,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -72,12 +74,14 @@ TEST(ScriptedUiHost, RecordsEveryCallInOrder)
     EXPECT_EQ(host.waitText(), "");
     EXPECT_EQ(host.openFileName({"alk", "Megnyitás", "", ""}), "/tmp/a.alk");
     EXPECT_EQ(host.saveFileName({"sel", "Szűrő állomány", "vevo", ""}), "");
+    host.setStatusText("Index ... kod");
+    EXPECT_EQ(host.statusText(), "Index ... kod");
 
     const QList<ScriptedUiHost::Call> &calls = host.calls();
-    ASSERT_EQ(calls.size(), 8);
-    const Kind kinds[] = {Kind::MessageBox, Kind::Notice, Kind::Notice, Kind::ClearNotice,
-                          Kind::ShowWait, Kind::ClearWait, Kind::OpenFile, Kind::SaveFile};
-    for (int i = 0; i < 8; ++i)
+    ASSERT_EQ(calls.size(), 9);
+    const Kind kinds[] = {Kind::MessageBox, Kind::Notice,   Kind::Notice,   Kind::ClearNotice, Kind::ShowWait,
+                          Kind::ClearWait,  Kind::OpenFile, Kind::SaveFile, Kind::StatusText};
+    for (int i = 0; i < 9; ++i)
         EXPECT_EQ(calls[i].kind, kinds[i]) << i;
     EXPECT_EQ(calls[0].text, "Biztos?");
     EXPECT_EQ(calls[0].style, 36);
@@ -318,6 +322,18 @@ TEST_F(QtUiHostTest, WaitWindowStaysUntilCleared)
     host.clearWait();
     EXPECT_EQ(host.waitWidget(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(QtUiHostTest, StatusTextGoesToTheMainWindowsStatusBar)
+{
+    host.setStatusText(QStringLiteral("Index ... nev"));  // no main window yet: nothing to show it
+    QMainWindow main;
+    main.show();
+    main.activateWindow();
+    host.setStatusText(QStringLiteral("Index ... partnerid"));
+    EXPECT_EQ(main.statusBar()->currentMessage(), QStringLiteral("Index ... partnerid"));
+    host.setStatusText(QString());
+    EXPECT_EQ(main.statusBar()->currentMessage(), QString());
 }
 
 TEST_F(QtUiHostTest, FileDialogsOfferOneExtension)

@@ -1,0 +1,47 @@
+#pragma once
+// The demo module's data-entry forms and main window: "Partnerek" over the
+// PARTNER table and "Pénztár" over the petty cash of the booking year, opened
+// from the window's menu.
+
+#include "entry/a_forms.h"
+#include "foundation/main_window.h"
+
+#include <QString>
+
+class QAction;
+
+namespace tav::demo_module {
+
+// Registers the forms under their class names ("partnerek", "penztar").
+void registerDemoForms();
+
+class partnerek : public a_forms {
+    Q_OBJECT
+public:
+    partnerek(const FormArguments &arguments, QWidget *parent, std::shared_ptr<DataScope> callerScope = {});
+};
+
+class penztar : public a_forms {
+    Q_OBJECT
+public:
+    penztar(const FormArguments &arguments, QWidget *parent, std::shared_ptr<DataScope> callerScope = {});
+};
+
+// The module's main window: its menu opens the forms by class name; the
+// status bar keeps the command line the module was started with.
+class DemoWindow : public MainWindow {
+    Q_OBJECT
+public:
+    explicit DemoWindow(const QString &commandLine, QWidget *parent = nullptr);
+    QAction *partnerekAction() const { return partnerek_; }
+    QAction *penztarAction() const { return penztar_; }
+
+private:
+    QAction *partnerek_;
+    QAction *penztar_;
+};
+
+// Opens the form of class `className`, or brings it to the front when it is open.
+void openDemoForm(const QString &className);
+
+}  // namespace tav::demo_module
