@@ -61,7 +61,9 @@ protected:
     void SetUp() override
     {
         UpdateTest::SetUp();
+        // The package's own PARTNER stands in for the demo's.
         database_.sqlite(QStringLiteral(
+            "drop table PARTNER;"
             "create table PARTNER (partnerid integer primary key autoincrement, nev varchar(10) collate nocase, "
             "kod decimal(4,0));"
             "insert into PARTNER (nev, kod) values ('Kis Kft', 1), ('Nagy Bt', 2);"
