@@ -39,7 +39,9 @@ protected:
                         .arg(i % 2 == 0 ? 2 : 1)
                         .arg(i % 12 + 1, 2, 10, QChar(u'0'));
         }
-        sql(QStringLiteral("create table partner (partnerid integer primary key autoincrement, nev varchar(30), "
+        // A partner table of the test's own in place of the demo's.
+        sql(QStringLiteral("drop table partner;"
+                           "create table partner (partnerid integer primary key autoincrement, nev varchar(30), "
                            "varosid int, szulvaros int, belepes date);"
                            "insert into varosok (varosnev) values ('Szeged'), ('Pécs');"
                            "insert into partner (nev, varosid, szulvaros, belepes) values ") + rows);
