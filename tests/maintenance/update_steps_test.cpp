@@ -155,9 +155,9 @@ QList<Row> stampTlt()
 
 TEST_F(StepTest, TriggerekStampsRealTablesOnlyAndMakesNoTriggerTwice)
 {
-    database_.sqlite(QStringLiteral("create table partner (partnerid integer primary key, nev varchar(20));"
+    database_.sqlite(QStringLiteral("drop table if exists partner; create table partner (partnerid integer primary key, nev varchar(20));"
                                     "create view vw_p as select nev from partner;"
-                                    "insert into tablak (tablanev) values ('PARTNER')"));
+                                    "insert or ignore into tablak (tablanev) values ('PARTNER')"));
     Package p = package(stampTlt(), {});
     run(p, triggerek);
     run(p, triggerek);
@@ -177,7 +177,7 @@ TEST_F(StepTest, TriggerekStampsRealTablesOnlyAndMakesNoTriggerTwice)
 
 TEST_F(StepTest, TriggerekResendsAPackageTriggerOnlyWhenItsTextChanged)
 {
-    database_.sqlite(QStringLiteral("create table partner (partnerid integer primary key, nev varchar(20), kod int)"));
+    database_.sqlite(QStringLiteral("drop table if exists partner; create table partner (partnerid integer primary key, nev varchar(20), kod int)"));
     auto withTrigger = [&](const char *value) {
         Package p = package({}, {});
         p.files.insert(QStringLiteral("triggers/tr_kod.sql"), "CREATE TRIGGER [dbo].[tr_kod] ON [dbo].[partner] ...");
