@@ -13,10 +13,12 @@
 #include "platform/table/local_table.h"
 #include "platform/ui/ui_host.h"
 #include "query/felt_gen.h"
+#include "query/graf.h"
 #include "query/last_filt.h"
 #include "query/row_access.h"
 #include "query/server_expression.h"
 #include "query/special_programs.h"
+#include "query/tablazat.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -292,10 +294,17 @@ bool QueryBuilder::legyujt()
         if (!collect())
             return false;
     }
-    // 9: a result must exist (a replacing program may have made none).
+    // 9: a result must exist (a replacing program may have made none); one with
+    // rows becomes the cross table, then the chart, on request.
     const auto q1 = set(QStringLiteral("q1"));
     if (!q1)
         return false;
+    if (q1->recCount() > 0) {
+        if (listStructure == CrossTable && !(tablazat(*scope_, chosen) && writeResultTable()))
+            return false;
+        if (chartArea && rows::number(*set(QStringLiteral("_lek")), "graf_kell") == 1)
+            graf(*scope_, chosen, listStructure == CrossTable, *chartArea, chartType);
+    }
     // 10: the after-program.
     if (after) {
         publicVariables().declare(QStringLiteral("melyseg"));
@@ -670,13 +679,17 @@ bool QueryBuilder::finalStatement(const QStringList &chain)
         messagebox2(QStringLiteral("Hiba az eredmény összeállításakor!\n") + local_.lastError(), msgbox::IconStop);
         return false;
     }
-    const TableError written = LocalTable::writeTable(workingPath(QStringLiteral("q1.dbf")), q1->fields(), q1->store().get());
-    if (written.number != 0) {
-        messagebox2(written.message, msgbox::IconStop);
-        return false;
-    }
     scope_->open(q1, QStringLiteral("q1"), false);
-    return true;
+    return writeResultTable();
+}
+
+bool QueryBuilder::writeResultTable() const
+{
+    const auto q1 = set(QStringLiteral("q1"));
+    const TableError written = LocalTable::writeTable(workingPath(QStringLiteral("q1.dbf")), q1->fields(), q1->store().get());
+    if (written.number != 0)
+        messagebox2(written.message, msgbox::IconStop);
+    return written.number == 0;
 }
 
 }  // namespace tav

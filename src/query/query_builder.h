@@ -16,6 +16,7 @@
 
 namespace tav {
 
+class ChartView;
 class DataScope;
 class ResultSet;
 
@@ -120,6 +121,10 @@ public:
     std::function<void(QueryBuilder &)> promptEmptyConditions;
     // "Kész", run after a completed collection.
     std::function<void(QueryBuilder &)> kesz;
+    // The chart area of page "Elrendezés" (the form's) and the chosen chart
+    // type; without an area no chart is drawn.
+    ChartView *chartArea = nullptr;
+    int chartType = -4100;
     // The query came from the stored reports: its hand-written statement
     // may be more than one read-only SELECT.
     bool sqlcodeTrusted = false;
@@ -128,6 +133,8 @@ public:
 
 private:
     bool loadDictionary();
+    // q1 also as q1.dbf of the working folder.
+    bool writeResultTable() const;
     QString title() const;
     // Whether `kivmezo` has live rows of `table` (trimmed, any case).
     bool hasFieldsOf(const QString &table) const;

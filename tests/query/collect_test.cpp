@@ -1,5 +1,6 @@
 #include "query_fixture.h"
 
+#include "platform/table/local_table.h"
 #include "query/special_programs.h"
 
 #include <QFile>
@@ -149,6 +150,25 @@ TEST_F(CollectTest, ASummaryGroupsByTheColumnsBeforeTheFirstAggregate)
                              "order by \"nev\" collate HU desc"));
     EXPECT_EQ(q1(), (QStringList{"Béta Bt|20.0000|1|2024.03.01", "Alfa Kft|150.1500|2|2024.01.10", "|7.0000|1|2024.04.01"}));
     EXPECT_EQ(q1Names(), (QStringList{"nev", "osszeg", "szamlaid", "datum"}));
+}
+
+TEST_F(CollectTest, ACrossTableReplacesTheResultAndItsTableFile)
+{
+    QueryBuilder &b = startBuilder();
+    goField("SZAMLA", "partnerid");
+    b.stru_le(QStringLiteral("PARTNER"), true);
+    b.previousLevel();
+    goField("SZAMLA", "partnerid");
+    b.stru_lex(QStringLiteral("PARTNER"), 2);
+    choose(b, {"PARTNER.varos", "PARTNER.nev", "SZAMLA.osszeg"});
+    b.listStructure = QueryBuilder::CrossTable;
+    ASSERT_TRUE(b.legyujt()) << host_.messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(q1Names(), (QStringList{"varos", "c_alfa_kft", "c_b_ta_bt", "_sumx"}));
+    EXPECT_EQ(q1(), (QStringList{"Győr|.NULL.|20.00|20.00", "Pécs|150.15|.NULL.|150.15"}));
+    EXPECT_EQ(b.set(QStringLiteral("_kivmezo"))->recCount(), 4);
+    const TableOpenResult table = LocalTable::open(work_.filePath(QStringLiteral("q1.dbf")));
+    ASSERT_TRUE(table.ok());
+    EXPECT_EQ(table.store->fieldCount(), 4);
 }
 
 TEST_F(CollectTest, AFreeConditionAndAComputedFieldOfNoTableRunLocally)
