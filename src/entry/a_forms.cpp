@@ -68,6 +68,12 @@ void a_forms::publishOperations()
     publish(QStringLiteral("row_refresh"), [this] { row_refresh(); });
     publish(QStringLiteral("tabla_refresh"), [this] { tabla_refresh(); });
     publish(QStringLiteral("sor_refresh"), [this] { sor_refresh(); });
+    publish(QStringLiteral("next_row"), [this] { next_row(); });
+    publish(QStringLiteral("previous_row"), [this] { previous_row(); });
+    publish(QStringLiteral("top_row"), [this] { top_row(); });
+    publish(QStringLiteral("bottom_row"), [this] { bottom_row(); });
+    publish(QStringLiteral("sor_form"), [this] { sor_form(); });
+    publish(QStringLiteral("fej_refresh"), [this] { fej_refresh(); });
 }
 
 void a_forms::createMembers()

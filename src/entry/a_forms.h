@@ -139,6 +139,33 @@ public:
     // A child form, run by its parent: reads its rows again and shows one.
     virtual void sor_refresh();
 
+    // Moving. With a related result set: `alias` is the set moved instead of
+    // the list, and the list follows it to the row whose `tag` key equals
+    // `keyExpression` evaluated on the moved row.
+    struct RowFollow {
+        QString alias;
+        QString keyExpression;
+        QString tag;
+    };
+    // Forward; on the last row the row stays: "Az állomány végén vagyunk!".
+    // False only when the list could not follow.
+    virtual bool next_row(const RowFollow &follow = {});
+    // Back; on the first row "Az állomány elején vagyunk!" flashes and false.
+    virtual bool previous_row(const RowFollow &follow = {});
+    // The first row; only while browsing (otherwise nothing, true).
+    virtual bool top_row(const RowFollow &follow = {});
+    virtual bool bottom_row(const RowFollow &follow = {});
+
+    // Linked forms: open (or bring forward) every child form; open one child
+    // form with its key (the head's join key, `a`, or the arguments `a`, `b`);
+    // let the head re-read its shown row.
+    virtual void sor_form();
+    virtual void sor_form_call(const QString &name, const std::optional<Value> &a = {}, const std::optional<Value> &b = {});
+    virtual void fej_refresh(bool sort_is = true);
+    // The child form's key fields with their part of parent_id: one field
+    // takes it whole, 'A+B' splits a text key by the fields' widths.
+    QList<std::pair<QString, Value>> childKeyFields() const;
+
     // Operations of the editing and saving steps; empty until they are built.
     virtual void set_default(bool fromDictionary) { (void)fromDictionary; }
     virtual void set_enable() {}
@@ -195,9 +222,14 @@ private:
     void passKeyToChildren();
     void showTablakBrowse();
     QString listCondition(const QString &condition) const;
-    QString childCondition() const;
+    ResultSet *movedSet(const RowFollow &follow) const;
+    bool followList(const RowFollow &follow);
+    void focusDispatcher();
+    // The child form's comparison of its key field(s) with parent_id, its
+    // markers added to `parameters`.
+    QString childCondition(QList<std::pair<QString, Value>> &parameters) const;
     void makeEditBuffer();
-    int listCount(const QString &from);
+    int listCount(const QString &from, const QList<std::pair<QString, Value>> &parameters);
     bool readShownRow();
     QPoint savedPosition() const;
     void publishOperations();

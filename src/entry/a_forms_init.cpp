@@ -66,10 +66,10 @@ void a_forms::Init()
     Timer1->stop();
 }
 
-int a_forms::listCount(const QString &from)
+int a_forms::listCount(const QString &from, const QList<std::pair<QString, Value>> &parameters)
 {
     const QString alias = QStringLiteral("_db");
-    if (!runSql(QStringLiteral("select COUNT(*) as db from ") + from, alias, {{QStringLiteral("parent_id"), parent_id}}))
+    if (!runSql(QStringLiteral("select COUNT(*) as db from ") + from, alias, parameters))
         return -1;
     const int count = int(dataScope().set(alias)->value(0).toInt());
     dataScope().close(alias);
@@ -88,9 +88,11 @@ bool a_forms::reuseSnapshot()
         return false;
     const std::shared_ptr<ResultSet> snapshot = dataScope().set(alias);
     big_file_reccount = snapshot->recCount();
+    QList<std::pair<QString, Value>> parameters;
     const QString from = sql_tabla.trimmed() + QStringLiteral(" where ")
-                         + (child_form ? childCondition() + QStringLiteral(" and ") : QString()) + listCondition({});
-    const bool same = listCount(from) == big_file_reccount;
+                         + (child_form ? childCondition(parameters) + QStringLiteral(" and ") : QString())
+                         + listCondition({});
+    const bool same = listCount(from, parameters) == big_file_reccount;
     if (same)
         dataScope().open(snapshot->copy(s_alias.trimmed()), s_alias.trimmed(), false);
     dataScope().close(alias);

@@ -95,9 +95,37 @@ QString a_forms::listCondition(const QString &condition) const
     return spec_filter.isEmpty() ? QStringLiteral("1=1") : spec_filter;
 }
 
-QString a_forms::childCondition() const
+QList<std::pair<QString, Value>> a_forms::childKeyFields() const
 {
-    return sql_tabla.trimmed() + u'.' + child_field.trimmed().toUpper() + QStringLiteral("=?parent_id");
+    const QStringList fields = child_field.toUpper().split(u'+', Qt::SkipEmptyParts);
+    QList<std::pair<QString, Value>> parts;
+    if (fields.size() == 1) {
+        parts.append({fields.first().trimmed(), parent_id});
+        return parts;
+    }
+    // Text fields filled from the left, each as wide as the dictionary says,
+    // the last with what remains.
+    QString rest = parent_id.isText() ? parent_id.text() : parent_id.toDisplayString();
+    for (int i = 0; i < fields.size(); ++i) {
+        const QString field = fields.at(i).trimmed();
+        const int width = int(fieldInfo(field, QStringLiteral("field_len")).value_or(Value()).toInt());
+        const QString part = i + 1 < fields.size() ? rest.left(width) : rest;
+        rest = rest.mid(part.size());
+        parts.append({field, Value::character(part)});
+    }
+    return parts;
+}
+
+QString a_forms::childCondition(QList<std::pair<QString, Value>> &parameters) const
+{
+    QStringList comparisons;
+    const QList<std::pair<QString, Value>> parts = childKeyFields();
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString marker = QStringLiteral("parent_id_%1").arg(i + 1);
+        comparisons << sql_tabla.trimmed() + u'.' + parts.at(i).first + QStringLiteral("=?") + marker;
+        parameters.append({marker, parts.at(i).second});
+    }
+    return comparisons.join(QStringLiteral(" and "));
 }
 
 void a_forms::tabla_refresh(bool isOpen, const QString &condition, bool append)
@@ -107,6 +135,7 @@ void a_forms::tabla_refresh(bool isOpen, const QString &condition, bool append)
     if (isOpen && !append)
         dataScope().close(alias);
     const QString where = listCondition(condition);
+    QList<std::pair<QString, Value>> parameters = {{QStringLiteral("select_par"), select_par}};
     QString statement;
     if (select_mod.trimmed() != u"*") {
         statement = select_mod + (select_par.isNull() ? QString() : QStringLiteral(" ?select_par"));
@@ -116,9 +145,9 @@ void a_forms::tabla_refresh(bool isOpen, const QString &condition, bool append)
                                                                                            : QStringLiteral(" where "))
                      + where + QStringLiteral(" order by ") + identity_field;
     } else {
-        statement = create_view() + QStringLiteral(" where ") + childCondition() + QStringLiteral(" and ") + where;
+        statement = create_view() + QStringLiteral(" where ") + childCondition(parameters) + QStringLiteral(" and ") + where;
     }
-    runSql(statement, target, {{QStringLiteral("parent_id"), parent_id}, {QStringLiteral("select_par"), select_par}});
+    runSql(statement, target, parameters);
     if (append) {
         if (const std::shared_ptr<ResultSet> rows = dataScope().set(target); rows && list())
             appendRows(*list(), *rows);
