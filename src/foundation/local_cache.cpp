@@ -9,16 +9,11 @@
 #include "platform/state/public_variables.h"
 #include "platform/table/table_paths.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <atomic>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <optional>
 
 namespace tav {
@@ -94,53 +89,29 @@ std::optional<QDateTime> serverTime(const SqlCaller &caller)
     return local;
 }
 
-bool renameFile(const QString &from, const QString &to)
-{
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return true;
-    qWarning().noquote() << "Nem tudom átnevezni:" << from << "->" << to << std::strerror(errno);
-    return false;
-}
-
-// Writes `set` as the cache copy `path` dated `readStart`. The table and its
-// memo file are written under a temporary name and renamed in, the memo file
-// first: until the table itself is renamed, the old table stays, older than
-// the register's stamp, so it is never taken for fresh with the new memo file.
-void writeCopy(const ResultSet &set, const QString &path, const QDateTime &readStart)
-{
-    static std::atomic<int> serial{0};
-    const QFileInfo target(path);
-    if (!QDir().mkpath(target.path())) {
-        qWarning().noquote() << "Nem tudom létrehozni a gyorsítótár mappáját:" << target.path();
-        return;
-    }
-    const QString temporary = target.path() + QStringLiteral("/%1.%2.%3.dbf")
-                                                  .arg(target.completeBaseName())
-                                                  .arg(QCoreApplication::applicationPid())
-                                                  .arg(++serial);
-    const QString temporaryMemo = siblingPath(temporary, QStringLiteral("fpt"));
-    const auto discard = [&](const QString &why) {
-        qWarning().noquote() << "A gyorsítótár másolata nem frissült:" << path << why;
-        QFile::remove(temporary);
-        QFile::remove(temporaryMemo);
-    };
-    const TableError written = LocalTable::writeTable(temporary, set.fields(), set.store().get());
-    if (written.number != 0)
-        return discard(written.message);
-    const IoStatus dated = setFileModified(temporary, readStart);
-    if (!dated)
-        return discard(dated.error());
-    const QString memo = siblingPath(path, QStringLiteral("fpt"));
-    const bool hasMemo = QFile::exists(temporaryMemo);
-    if (hasMemo && !renameFile(temporaryMemo, memo))
-        return discard(QString());
-    if (!renameFile(temporary, path))
-        return discard(QString());
-    if (!hasMemo)
-        QFile::remove(memo);  // the old copy's, if it had one
-}
-
 }  // namespace
+
+bool renewCopy(const SqlCaller &caller, const QString &tnev, const QString &filenev, const QString &alias)
+{
+    const QString name = tnev.trimmed();
+    if (!checkedTableName(name))
+        return false;
+    const std::optional<QDateTime> readStart = serverTime(caller);
+    if (!readStart || !call_sql(caller, QStringLiteral("select * from ") + name, alias))
+        return false;
+    // The rows are here; a copy that could not be written is read from the
+    // server again next time.
+    const QString path = workingPath(filenev);
+    if (!QDir().mkpath(QFileInfo(path).path())) {
+        qWarning().noquote() << "Nem tudom létrehozni a gyorsítótár mappáját:" << QFileInfo(path).path();
+        return true;
+    }
+    const std::shared_ptr<ResultSet> set = caller.dataScope().set(alias);
+    const TableError written = LocalTable::writeCopy(path, set->fields(), set->store().get(), *readStart);
+    if (written.number != 0)
+        qWarning().noquote() << "A gyorsítótár másolata nem frissült:" << path << written.message;
+    return true;
+}
 
 bool olderThanStamp(const QString &filenev, const Value &stamp, bool toTheSecond)
 {
@@ -178,15 +149,8 @@ bool susex(const SqlCaller &caller, const QString &tnev)
     if (!scope.used(kRegister) && !call_sql(caller, QStringLiteral("select * from tablak"), kRegister))
         return false;
 
-    if (sql_idonez(scope, copy)) {
-        const std::optional<QDateTime> readStart = serverTime(caller);
-        if (!readStart || !suse(caller, name))
-            return false;
-        // The rows are here; a copy that could not be written is read from
-        // the server again next time.
-        writeCopy(*scope.set(name), workingPath(copy), *readStart);
-        return true;
-    }
+    if (sql_idonez(scope, copy))
+        return renewCopy(caller, name, copy, name);
 
     const QString reader = QStringLiteral("tmpx");
     scope.close(reader);  // an alias of that name would be taken for the copy

@@ -30,6 +30,14 @@ bool suse(const QString &tnev);
 bool susex(const SqlCaller &caller, const QString &tnev);
 bool susex(const QString &tnev);
 
+// Reads the whole table `tnev` into the result set `alias` of the caller's
+// scope and writes it as the cache copy `filenev` ('Common\tlt_.dbf'),
+// dated by the server's time read before the table. The copy replaces the
+// old one even while others hold it open, and with its memo file as a pair.
+// False when a read failed (the gateway told the user; the old copy stays);
+// a copy that could not be written is logged and read again next time.
+bool renewCopy(const SqlCaller &caller, const QString &tnev, const QString &filenev, const QString &alias);
+
 // The staleness rule: true when the cache file `filenev` is missing or older
 // than the stamp `valtozott` of its row in the result set `tablak` of
 // `scope`, at minute precision. The row's name is the file's stem in upper

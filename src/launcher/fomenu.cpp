@@ -3,7 +3,6 @@
 #include "db/statement.h"
 #include "foundation/base_controls.h"
 #include "foundation/call_sql.h"
-#include "foundation/cursor_to_dbf.h"
 #include "foundation/local_cache.h"
 #include "foundation/sql_connection.h"
 #include "launcher/module_launcher.h"
@@ -143,13 +142,11 @@ void fomenu::refreshCache()
     const QString folder = publicVariables().tpath;
     for (const Table &table : tables) {
         const QString name = QString::fromLatin1(table.name);
-        // The copy is named like the file it becomes: <table>_.dbf of the cache folder.
-        const QString copy = name + QLatin1Char('_');
-        if (!table.always && !idonez(folder + copy + QStringLiteral(".dbf")))
+        const QString copy = folder + name + QStringLiteral("_.dbf");
+        if (!table.always && !idonez(copy))
             continue;
-        if (call_sql(caller, QStringLiteral("select * from ") + name, copy))
-            cursor_to_dbf(scope, copy, folder);
-        scope.close(copy);
+        renewCopy(caller, name, copy, QStringLiteral("tltx"));
+        scope.close(QStringLiteral("tltx"));
     }
 }
 

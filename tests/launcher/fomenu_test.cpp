@@ -3,7 +3,10 @@
 #include "demo_database_fixture.h"
 #include "foundation/sql_connection.h"
 #include "launcher/module_launcher.h"
+#include "platform/core/atomic_file.h"
 #include "platform/core/file_paths.h"
+#include "platform/locking_process.h"
+#include "platform/table/table_lock.h"
 #include "platform/state/public_variables.h"
 #include "platform/qt_app.h"
 #include "platform/files/safe_zip.h"
@@ -127,6 +130,34 @@ TEST_F(MainMenu, OpeningCopiesTheSharedTablesAlwaysOrWhenStale)
     EXPECT_NE(fileModified(workPath(QStringLiteral("Common/varosok_.dbf"))), later);
     EXPECT_EQ(fileModified(workPath(QStringLiteral("Common/utcak_.dbf"))), later);
     EXPECT_EQ(host_.messages(), QStringList());
+}
+
+TEST_F(MainMenu, TheRefreshDatesACopyByTheServerBeforeItsReadAndReplacesOneHeldOpen)
+{
+    ASSERT_NE(open(), nullptr);
+    const QString copy = workPath(QStringLiteral("Common/varosok_.dbf"));
+    database_.sqlite(QStringLiteral("update tablak set valtozott='2099-01-01 00:00:00' where tablanev='VAROSOK'"));
+    // A change stamped on the server (by its trigger) while the refresh writes the copy.
+    std::optional<QDateTime> changed;
+    setWriteStepHook([&](WriteStep step, const QString &file) {
+        if (step != WriteStep::TemporaryFilled || !file.contains(QStringLiteral("varosok_.dbf")) || changed)
+            return;
+        changed = QDateTime::currentDateTime();
+        database_.sqlite(QStringLiteral("insert into varosok (varosnev, varosirsz) values ('Újfalu', '9999')"));
+    });
+    {
+        const test::LockingProcess other(copy, kOpenLockOffset);
+        ASSERT_TRUE(other.locked());
+        form_.reset();
+        ASSERT_NE(open(), nullptr);
+    }
+    setWriteStepHook({});
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(host_.messages(), QStringList()) << "a copy held open is replaced without a word";
+    const std::optional<QDateTime> dated = fileModified(copy);
+    ASSERT_TRUE(dated);
+    EXPECT_LT(*dated, *changed)
+        << "the copy is as old as the read, so the change counts as newer";
 }
 
 TEST_F(MainMenu, AButtonShowsItsPictureOnlyWhenBothPictureAndPlainNameAreStored)

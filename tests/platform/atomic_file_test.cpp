@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace tav {
 namespace {
@@ -74,6 +75,36 @@ TEST(AtomicFile, FailureNamesTheFileAndLeavesNothing)
     ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
     EXPECT_FALSE(writeFileAtomically(dir.filePath("sub"), "x").ok());
     EXPECT_EQ(entries(dir), QStringList{"sub"});
+}
+
+TEST(AtomicFile, TheTemporaryIsPrivateFromItsFirstByte)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("tav3.ini");
+    struct Case {
+        const char *what;
+        int oldMode;  // -1: no old file
+        int finalMode;
+    };
+    const Case cases[] = {{"a new file", -1, 0644}, {"a readable file replaced", 0644, 0644}, {"a private file", 0600, 0600}};
+    const mode_t mask = ::umask(022);
+    for (const Case &c : cases) {
+        QFile::remove(path);
+        if (c.oldMode >= 0) {
+            ASSERT_TRUE(writeFileAtomically(path, "[Old]\n", {.mode = c.oldMode}).ok());
+        }
+        int modeWhileFilled = -1;
+        setWriteStepHook([&](WriteStep step, const QString &file) {
+            if (step == WriteStep::TemporaryFilled)
+                modeWhileFilled = modeOf(file);
+        });
+        const IoStatus written = writeFileAtomically(path, "ServerConPass=titok\n");
+        setWriteStepHook({});
+        ASSERT_TRUE(written.ok()) << written.error().toStdString();
+        EXPECT_EQ(modeWhileFilled, 0600) << c.what;
+        EXPECT_EQ(modeOf(path), c.finalMode) << c.what;
+    }
+    ::umask(mask);
 }
 
 }  // namespace

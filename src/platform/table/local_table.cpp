@@ -2,6 +2,7 @@
 
 #include "platform/core/atomic_file.h"
 #include "platform/core/byte_order.h"
+#include "platform/table/table_pair.h"
 #include "platform/table/table_paths.h"
 #include "platform/table/table_tags.h"
 
@@ -419,14 +420,21 @@ TableError LocalTable::writeTable(const QString &path, const FieldList &fields, 
     return writeLayout(path, dbf::layoutFor(dbf::storableFields(fields), autoIncrement), rows);
 }
 
-TableError LocalTable::writeLayout(const QString &path, IoResult<dbf::TableLayout> layoutResult, const RowStore *rows)
+TableError LocalTable::writeCopy(const QString &path, const FieldList &fields, const RowStore *rows,
+                                 const QDateTime &modified)
+{
+    return writeLayout(path, dbf::layoutFor(dbf::storableFields(fields), {}), rows, true, modified);
+}
+
+TableError LocalTable::writeLayout(const QString &path, IoResult<dbf::TableLayout> layoutResult, const RowStore *rows,
+                                   bool replaceOpen, const std::optional<QDateTime> &modified)
 {
     auto cannot = [&](const QString &why) {
         return TableError{kCannotWrite, QStringLiteral("A(z) %1 tábla nem írható: %2").arg(fileName(path), why)};
     };
     if (!layoutResult)
         return cannot(layoutResult.error());
-    if (TableError busy = checkNotInUse(path); busy.number != 0)
+    if (TableError busy = replaceOpen ? TableError{} : checkNotInUse(path); busy.number != 0)
         return busy;
     dbf::TableLayout layout = layoutResult.value();
     layout.recordCount = rows ? std::uint32_t(rows->rowCount()) : 0;
@@ -452,14 +460,8 @@ TableError LocalTable::writeLayout(const QString &path, IoResult<dbf::TableLayou
     }
     table[table.size() - 1] = dbf::kEndOfFile;
 
-    const QString memoPath = siblingPath(path, QStringLiteral("fpt"));
-    if (layout.hasMemo()) {
-        if (auto status = writeFileAtomically(memoPath, memo.finish()); !status)
-            return cannot(status.error());
-    } else if (QFileInfo::exists(memoPath) && !QFile::remove(memoPath)) {
-        return cannot(QStringLiteral("a régi %1 nem törölhető").arg(fileName(memoPath)));
-    }
-    if (auto status = writeFileAtomically(path, table); !status)
+    const std::optional<QByteArray> memoBytes = layout.hasMemo() ? std::optional<QByteArray>(memo.finish()) : std::nullopt;
+    if (auto status = replaceTablePair(path, table, memoBytes, modified); !status)
         return cannot(status.error());
     if (auto status = removeIndexFiles(path); !status)
         return cannot(status.error());

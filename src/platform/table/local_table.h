@@ -24,10 +24,12 @@
 #include "platform/table/stored_tag.h"
 #include "platform/table/table_lock.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sys/types.h>
 
 namespace tav {
@@ -85,6 +87,11 @@ public:
     // highest value among the rows.
     static TableError writeTable(const QString &path, const FieldList &fields, const RowStore *rows = nullptr,
                                  const QStringList &autoIncrement = {});
+    // A cache copy: the same, dated `modified`, and replaced even while it
+    // is open somewhere (its readers keep the pair they opened). The table
+    // and its memo file are replaced as a pair (table_pair.h), as by writeTable.
+    static TableError writeCopy(const QString &path, const FieldList &fields, const RowStore *rows,
+                                const QDateTime &modified);
     // Deletes a table with its memo file and index files; a table that is open
     // somewhere is left alone (3 or 1705).
     static TableError removeTable(const QString &path);
@@ -128,7 +135,8 @@ private:
     bool writeCount(std::uint32_t count);
     bool numberNewRecord(int recno);
     bool writeLocked(int recno, const std::function<bool()> &write);
-    static TableError writeLayout(const QString &path, IoResult<dbf::TableLayout> layout, const RowStore *rows);
+    static TableError writeLayout(const QString &path, IoResult<dbf::TableLayout> layout, const RowStore *rows,
+                                  bool replaceOpen = false, const std::optional<QDateTime> &modified = {});
     bool replaceFile(const QByteArray &content);
 
     QString path_;
