@@ -1,7 +1,6 @@
 #include "foundation/errors.h"
 
 #include "foundation/nuse.h"
-#include "foundation/record_lock.h"
 #include "foundation/utility.h"
 #include "platform/state/clock.h"
 #include "platform/table/local_table.h"
@@ -69,11 +68,10 @@ void writeLogRow(int number, const QString &routine, int line, const QString &me
     const TableOpenResult opened = LocalTable::open(path);
     if (!opened.ok())
         return dropEntry(opened.error.message);
-    DataScope scope;
-    scope.open(std::make_shared<ResultSet>(QStringLiteral("errors"), opened.store));
-    if (!Add(scope))
-        return dropEntry(scope.current()->lastError());
-    ResultSet &log = *scope.current();
+    // The row goes in filled, in one step: a lock that fails after a blank
+    // append would leave an empty row, and the lock's own message would
+    // break the silence the opening asked for.
+    ResultSet log(QStringLiteral("errors"), opened.store);
     const Row values = {
         Value::dateTime(Clock::nowValue()),
         Value::integer(publicVariables().useridm),
@@ -83,9 +81,8 @@ void writeLogRow(int number, const QString &routine, int line, const QString &me
         Value::memo(message),
         Value::character(program.left(kNameWidth)),
     };
-    if (!log.gather(values))
+    if (!log.append(values))
         dropEntry(log.lastError());
-    log.unlockRecord();
 }
 
 }  // namespace

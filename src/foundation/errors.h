@@ -3,7 +3,7 @@
 // wrong (unless the opening asked for silence), marks the opening failed and
 // appends a row to the error log errors.dbf of the working folder, which it
 // makes when it is missing. An error while writing the log is not handled
-// again: that entry is dropped.
+// again and shown to nobody: that entry is dropped, whole.
 
 #include <QString>
 #include <source_location>

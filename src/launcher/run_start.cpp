@@ -1,5 +1,7 @@
 #include "launcher/run_start.h"
 
+#include "launcher/qt_translations.h"
+
 #include "db/markers.h"
 #include "foundation/a_form.h"
 #include "foundation/call_sql.h"
@@ -74,6 +76,7 @@ bool run_start::end(int code)
 
 bool run_start::start()
 {
+    qtTexts_ = loadQtTranslations();
     // The working folder and the first values of the global state.
     const bool haveIni = settleWorkingFolder();
     PublicVariables &pv = publicVariables();

@@ -9,6 +9,7 @@
 #include "foundation/folder_guard.h"
 
 #include <QString>
+#include <QTranslator>
 #include <QVariantList>
 #include <memory>
 
@@ -55,6 +56,7 @@ private:
     // The same, shown modal or beside the others; false when it could not be.
     bool openForm(const QString &className, const QVariantList &arguments, bool modal);
 
+    std::unique_ptr<QTranslator> qtTexts_;
     std::unique_ptr<MainWindow> window_;
     FolderGuard guard_;
     int exitCode_ = 0;

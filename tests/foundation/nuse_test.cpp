@@ -148,6 +148,24 @@ TEST_F(LocalTables, AMissingTableIsToldAndLogged)
     publicVariables().useridm = 0;
 }
 
+TEST_F(LocalTables, ALogRowGoesInWholeWhileAnotherProgramHoldsTheRecordItTakes)
+{
+    nuse(scope_, QStringLiteral("hianyzo"), false, {}, false, false);
+    ASSERT_EQ(logRows().size(), 1);
+    host_.clear();
+    {
+        // A lock taken after a blank append would fail here, leave that row
+        // blank and say so, though the opening asked for silence.
+        const LockingProcess other(path(QStringLiteral("errors.dbf")), kRecordLockBase + 2);
+        ASSERT_TRUE(other.locked());
+        EXPECT_FALSE(nuse(scope_, QStringLiteral("hianyzo"), false, {}, false, false));
+    }
+    EXPECT_TRUE(host_.calls().isEmpty());
+    const QList<Row> rows = logRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1][3].toInt(), table_error::kFileMissing);
+}
+
 TEST_F(LocalTables, ATableHeldElsewhereIsBusy)
 {
     struct Case {

@@ -5,6 +5,11 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 namespace tav {
@@ -125,6 +130,36 @@ TEST(FilePaths, RemoveMatchingDeletesOnlyMatchingFilesOfTheFolder)
     EXPECT_EQ(left, (QStringList{"_temp", "a.tmpl", "keep.dbf", "sub.tmp", "x_temp.dbf"}));
     EXPECT_TRUE(QFile::exists(root + "/sub.tmp/inner.tmp"));
     EXPECT_FALSE(removeMatching(root, "../*.dbf").ok());
+}
+
+// Marks `path` immutable (nobody, root included, may delete it) or not;
+// false where the file system cannot.
+bool setImmutable(const QString &path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+}
+
+TEST(FilePaths, RemoveMatchingGoesOnPastAFileThatWillNotGo)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    for (const char *name : {"a.tmp", "b.tmp", "c.tmp"})
+        touch(root + "/" + name);
+    if (!setImmutable(root + "/b.tmp", true))
+        GTEST_SKIP() << "this file system cannot keep a file from deletion";
+    const auto r = removeMatching(root, "*.tmp");
+    setImmutable(root + "/b.tmp", false);
+    ASSERT_FALSE(r.ok());
+    EXPECT_TRUE(r.error().contains("b.tmp")) << r.error().toStdString();
+    EXPECT_EQ(QDir(root).entryList(QDir::Files), QStringList{"b.tmp"});
 }
 
 TEST(FilePaths, ModificationTimeIsReadAndSetToTheSecond)

@@ -95,14 +95,19 @@ IoResult<int> removeMatching(const QString &folder, const QString &pattern)
         return IoResult<int>::failure(QStringLiteral("Érvénytelen fájlnév-minta: %1").arg(pattern));
     const QRegularExpression matcher(QRegularExpression::wildcardToRegularExpression(pattern), QRegularExpression::CaseInsensitiveOption);
     int removed = 0;
+    QStringList kept;
     const QDir dir(folder);
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         if (!matcher.match(name).hasMatch())
             continue;
-        if (!QFile::remove(dir.filePath(name)))
-            return IoResult<int>::failure(QStringLiteral("Nem tudom törölni a(z) %1 fájlt").arg(dir.filePath(name)));
-        ++removed;
+        // One file that cannot go does not keep the others.
+        if (QFile::remove(dir.filePath(name)))
+            ++removed;
+        else
+            kept << dir.filePath(name);
     }
+    if (!kept.isEmpty())
+        return IoResult<int>::failure(QStringLiteral("Nem tudom törölni: %1").arg(kept.join(QStringLiteral(", "))));
     return removed;
 }
 

@@ -38,7 +38,8 @@ IoResult<QString> privateTempFolderIn(const QString &base, const QString &name);
 
 // Deletes the files of `folder` (not below it) whose name matches `pattern`
 // ('*' and '?', letter case ignored: '_temp.*', '*.tmp'). Gives how many went;
-// an error names the first file that would not go.
+// a file that will not go does not keep the others, and the error names
+// every file that stayed.
 IoResult<int> removeMatching(const QString &folder, const QString &pattern);
 
 // Last modification in local time; nullopt when the file is missing.
