@@ -101,6 +101,20 @@ QByteArray toCodePage(QStringView text, CodePage page, qsizetype *replaced)
     return out;
 }
 
+bool encodeExactly(QStringView text, CodePage page, char *out)
+{
+    const PageTable &t = table(page);
+    const char16_t *in = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = in[i];
+        const std::uint8_t b = t.fromUnicode[c];
+        if (b == 0 && c != 0)
+            return false;
+        out[i] = char(b);
+    }
+    return true;
+}
+
 bool fitsCodePage(QStringView text, CodePage page)
 {
     const PageTable &t = table(page);

@@ -22,7 +22,7 @@ public:
         }
         if (column_ < 0)
             return Value();
-        const Value &v = row.value(column_);
+        Value v = row.value(column_);
         if (!upper_ || !v.isText())
             return v;
         return v.type() == Type::Memo ? Value::memo(v.text().toUpper()) : Value::character(v.text().toUpper());

@@ -29,7 +29,7 @@ public:
     const FieldList &fields() const { return store_->fields(); }
     int fieldIndex(const QString &name) const { return store_->fieldIndex(name); }
     // The caller keeps 0 <= column < fields().size(): resolve names once, read many.
-    const Value &value(int column) const
+    Value value(int column) const
     {
         return row_ < 0 ? store_->blankRow()[column] : store_->value(row_, column);
     }
