@@ -70,12 +70,16 @@ char substitute(const PageTable &t, QStringView character)
 
 QString fromCodePage(QByteArrayView bytes, CodePage page)
 {
-    const PageTable &t = table(page);
     QString out(bytes.size(), Qt::Uninitialized);
-    char16_t *dst = reinterpret_cast<char16_t *>(out.data());
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        dst[i] = t.toUnicode[std::uint8_t(bytes[i])];
+    fromCodePage(bytes, page, reinterpret_cast<char16_t *>(out.data()));
     return out;
+}
+
+void fromCodePage(QByteArrayView bytes, CodePage page, char16_t *out)
+{
+    const PageTable &t = table(page);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[i] = t.toUnicode[std::uint8_t(bytes[i])];
 }
 
 QByteArray toCodePage(QStringView text, CodePage page, qsizetype *replaced)

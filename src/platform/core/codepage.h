@@ -21,6 +21,8 @@ namespace tav {
 enum class CodePage { Cp1250, Cp852, Cp437 };
 
 QString fromCodePage(QByteArrayView bytes, CodePage page);
+// The `bytes.size()` characters of `bytes` into `out`.
+void fromCodePage(QByteArrayView bytes, CodePage page, char16_t *out);
 QByteArray toCodePage(QStringView text, CodePage page, qsizetype *replaced = nullptr);
 // Writes the `text.size()` bytes of `text` to `out`; false, with `out` of no
 // use, when a character has no byte of its own in `page` (the rows of a store

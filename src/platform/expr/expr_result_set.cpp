@@ -131,6 +131,15 @@ const Value &FieldSlots::keep(int index, Value value) const
     return slot;
 }
 
+const Value &FieldSlots::read(int index, const RowView &row) const
+{
+    if (std::size_t(index) >= slots_.size())
+        slots_.resize(std::size_t(index) + 1);
+    Value &slot = slots_[std::size_t(index)];
+    row.read(index, slot);
+    return slot;
+}
+
 int ResultSetRow::fieldIndex(const QString &foldedName) const
 {
     return set_ ? set_->fieldIndex(foldedName) : -1;
@@ -182,7 +191,7 @@ bool DataScopeAliasRow::found() const { return current().found(); }
 
 const Value &RowViewRow::fieldValue(int index) const
 {
-    return index < row_.fields().size() ? slots_.keep(index, row_.value(index)) : missingField();
+    return index < row_.fields().size() ? slots_.read(index, row_) : missingField();
 }
 
 int RowViewRow::fieldIndex(const QString &foldedName) const

@@ -31,6 +31,7 @@ namespace tav {
 class FieldSlots {
 public:
     const Value &keep(int index, Value value) const;
+    const Value &read(int index, const RowView &row) const;
 
 private:
     mutable std::vector<Value> slots_;

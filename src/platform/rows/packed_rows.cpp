@@ -87,6 +87,15 @@ std::uint8_t *PackedRows::kindAt(int row, int column) const
 
 std::uint64_t PackedRows::putBytes(const char *data, std::size_t size)
 {
+    std::uint64_t place;
+    char *out = reserveBytes(size, &place);
+    if (size)
+        std::memcpy(out, data, size);
+    return place;
+}
+
+char *PackedRows::reserveBytes(std::size_t size, std::uint64_t *place)
+{
     const std::size_t need = varintSize(size) + size;
     std::size_t index;
     if (need > kOwnChunk) {
@@ -102,11 +111,21 @@ std::uint64_t PackedRows::putBytes(const char *data, std::size_t size)
     Chunk &chunk = chunks_[index];
     const std::size_t offset = chunk.used;
     char *out = putVarint(chunk.data.get() + offset, size);
-    if (size)
-        std::memcpy(out, data, size);
     chunk.used += need;
     arenaUsed_ += need;
-    return std::uint64_t(index) << 32 | std::uint64_t(offset);
+    *place = std::uint64_t(index) << 32 | std::uint64_t(offset);
+    return out;
+}
+
+void PackedRows::unreserveLast(std::uint64_t place, std::size_t size)
+{
+    const std::size_t need = varintSize(size) + size;
+    const std::size_t index = std::size_t(place >> 32);
+    arenaUsed_ -= need;
+    if (need > kOwnChunk && index + 1 == chunks_.size() && index != current_)
+        chunks_.pop_back();
+    else
+        chunks_[index].used -= need;
 }
 
 const char *PackedRows::bytesAt(std::uint64_t place, std::size_t *size) const
@@ -131,13 +150,11 @@ PackedRows::Cell PackedRows::encode(const Value &value)
             cell.aux = std::uint8_t(kInline | n | (s.isNull() ? kNullText : 0));
             break;
         }
-        scratch_.resize(n);
-        if (encodeExactly(s, CodePage::Cp1250, scratch_.data())) {
-            cell.payload = putBytes(scratch_.data(), n);
-        } else {
-            cell.payload = putBytes(reinterpret_cast<const char *>(s.utf16()), n * sizeof(char16_t));
-            cell.aux = kUtf16;
-        }
+        if (encodeExactly(s, CodePage::Cp1250, reserveBytes(n, &cell.payload)))
+            break;
+        unreserveLast(cell.payload, n);
+        cell.payload = putBytes(reinterpret_cast<const char *>(s.utf16()), n * sizeof(char16_t));
+        cell.aux = kUtf16;
         break;
     }
     case Type::General:
@@ -207,7 +224,7 @@ Value PackedRows::decode(std::uint64_t payload, std::uint8_t kind, std::uint8_t 
                 s = fromCodePage(QByteArrayView(bytes, qsizetype(n)), CodePage::Cp1250);
             }
         }
-        return type == Type::Memo ? Value::memo(s) : Value::character(s);
+        return type == Type::Memo ? Value::memo(std::move(s)) : Value::character(std::move(s));
     }
     case Type::General:
     case Type::Blob: {
@@ -242,6 +259,26 @@ Value PackedRows::value(int row, int column) const
 {
     const std::uint8_t *kind = kindAt(row, column);
     return decode(*payloadAt(row, column), *kind, kind[std::size_t(kBlockRows) * std::size_t(columns_)]);
+}
+
+void PackedRows::read(int row, int column, Value &out) const
+{
+    const std::uint8_t *kind = kindAt(row, column);
+    const std::uint8_t aux = kind[std::size_t(kBlockRows) * std::size_t(columns_)];
+    const Type type = Type(kind[0]);
+    QString *buffer = std::get_if<QString>(&out.data_);
+    if ((type == Type::Character || type == Type::Memo) && !(aux & (kInline | kUtf16)) && buffer
+        && buffer->isDetached()) {
+        std::size_t n = 0;
+        const char *bytes = bytesAt(*payloadAt(row, column), &n);
+        if (qsizetype(n) <= buffer->capacity()) {
+            buffer->resize(qsizetype(n));
+            fromCodePage(QByteArrayView(bytes, qsizetype(n)), CodePage::Cp1250, reinterpret_cast<char16_t *>(buffer->data()));
+            out.type_ = type;
+            return;
+        }
+    }
+    out = decode(*payloadAt(row, column), kind[0], aux);
 }
 
 Row PackedRows::row(int row) const

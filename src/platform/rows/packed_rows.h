@@ -29,6 +29,8 @@ public:
     int size() const { return rows_; }
     int columns() const { return columns_; }
     Value value(int row, int column) const;
+    // The same into `out`, reusing the text buffer it holds when that is its own.
+    void read(int row, int column, Value &out) const;
     Row row(int row) const;
 
     // `values` holds columns() values (a shorter row is an error of the caller).
@@ -55,6 +57,9 @@ private:
     Cell encode(const Value &value);
     Value decode(std::uint64_t payload, std::uint8_t kind, std::uint8_t aux) const;
     std::uint64_t putBytes(const char *data, std::size_t size);
+    // Room for `size` bytes after their length; the last room may be given back.
+    char *reserveBytes(std::size_t size, std::uint64_t *place);
+    void unreserveLast(std::uint64_t place, std::size_t size);
     const char *bytesAt(std::uint64_t place, std::size_t *size) const;
     void compactIfWasteful();
 
@@ -75,7 +80,6 @@ private:
     std::size_t arenaWaste_ = 0;  // bytes of replaced or removed entries
     // Decimal units beyond 64 bits.
     std::vector<Int128> wide_;
-    std::vector<char> scratch_;  // a text's bytes on their way into the arena
 };
 
 }  // namespace tav

@@ -1,6 +1,7 @@
 #include "platform/rows/row_store.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tav {
 
@@ -101,12 +102,20 @@ int RowStore::append(const Row &values)
 
 void RowStore::appendLoaded(Row &&values, bool deleted)
 {
+    appendLoaded(std::as_const(values), deleted);
+}
+
+void RowStore::appendLoaded(const Row &values, bool deleted)
+{
     const int index = rowCount();
     if (values.size() < fieldCount()) {
+        Row padded = values;
         for (int c = int(values.size()); c < fieldCount(); ++c)
-            values.append(blankRow_[c]);
+            padded.append(blankRow_[c]);
+        rows_.append(padded);
+    } else {
+        rows_.append(values);
     }
-    rows_.append(values);
     deleted_.push_back(deleted ? 1 : 0);
     for (const auto &tag : tags_)
         tag->rowAppended(*this, index);

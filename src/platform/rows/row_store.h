@@ -65,6 +65,8 @@ public:
     // are kept packed, so these give copies.
     Row row(int index) const { return rows_.row(index); }
     Value value(int index, int column) const { return rows_.value(index, column); }
+    // The same into `out`, reusing its text buffer: for readers of many rows.
+    void read(int index, int column, Value &out) const { rows_.read(index, column, out); }
     bool isDeleted(int index) const { return deleted_[std::size_t(index)] != 0; }
 
     // Changes; record numbers are 1-based. Values are fitted to their field
@@ -75,6 +77,7 @@ public:
     // Bulk load by a reader that already produced values of the field types
     // (the database fetch, the table-file reader): no fitting, no backing call.
     void appendLoaded(Row &&values, bool deleted = false);
+    void appendLoaded(const Row &values, bool deleted = false);  // `values` may be refilled for the next row
     void reserve(int rows);
     bool replace(int recno, int column, const Value &value);
     bool replaceRow(int recno, const Row &values);        // every column

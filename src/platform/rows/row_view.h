@@ -33,6 +33,14 @@ public:
     {
         return row_ < 0 ? store_->blankRow()[column] : store_->value(row_, column);
     }
+    // The same into `out`, reusing its text buffer: for readers of many rows.
+    void read(int column, Value &out) const
+    {
+        if (row_ < 0)
+            out = store_->blankRow()[column];
+        else
+            store_->read(row_, column, out);
+    }
     // nullopt when the store has no such field.
     std::optional<Value> value(const QString &name) const;
     // `alias.field`: the current row of the set open under `alias` in the scope;
