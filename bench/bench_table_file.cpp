@@ -5,6 +5,8 @@
 
 #include "platform/table/local_table.h"
 
+#include "ledger_rows.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -20,50 +22,14 @@ namespace {
 
 constexpr int kRows = 100000;
 
-Field field(const char *name, Type type, int width = 0, int decimals = 0)
-{
-    Field f;
-    f.name = QString::fromLatin1(name);
-    f.type = type;
-    f.width = width;
-    f.decimals = decimals;
-    return f;
-}
-
-const FieldList &fields()
-{
-    static const FieldList f = {
-        field("KOD", Type::Character, 10),   field("NEV", Type::Character, 40), field("VAROS", Type::Character, 20),
-        field("OSSZEG", Type::Numeric, 14, 2), field("DARAB", Type::Numeric, 6), field("SORSZAM", Type::Integer),
-        field("AR", Type::Currency),          field("NAP", Type::Date),          field("MIKOR", Type::DateTime),
-        field("KESZ", Type::Logical),         field("MEGJ", Type::Character, 30), field("ARANY", Type::Numeric, 10, 3),
-    };
-    return f;
-}
+const FieldList &fields() { return bench::ledgerFields(); }
 
 const RowStore &sourceRows()
 {
     static RowStore *rows = [] {
         auto *store = new RowStore(fields());
-        const QStringList cities = {QStringLiteral("Győr"), QStringLiteral("Pécs"), QStringLiteral("Szeged"),
-                                    QStringLiteral("Debrecen")};
-        for (int i = 0; i < kRows; ++i) {
-            const Date day = Date::fromYmd(2000 + i % 25, 1 + i % 12, 1 + i % 28);
-            store->appendLoaded({
-                Value::character(QString::number(i).rightJustified(10, u'0')),
-                Value::character(QStringLiteral("Ügyfél neve %1").arg(i).leftJustified(40)),
-                Value::character(cities[i % cities.size()].leftJustified(20)),
-                Value::number(Decimal::fromUnits(Int128(i) * 12345, 2)),
-                Value::number(Decimal::fromInt(i % 1000)),
-                Value::integer(i),
-                Value::currency(Decimal::fromUnits(Int128(i) * 10001, 4)),
-                Value::date(day),
-                Value::dateTime(DateTime::fromParts(day, (i % 86400) * 1000)),
-                Value::logical(i % 2 == 0),
-                Value::character(QStringLiteral("megjegyzés %1").arg(i % 97).leftJustified(30)),
-                Value::number(Decimal::fromUnits(i % 100000, 3)),
-            });
-        }
+        for (int i = 0; i < kRows; ++i)
+            store->appendLoaded(bench::ledgerRow(i));
         return store;
     }();
     return *rows;

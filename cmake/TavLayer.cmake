@@ -40,7 +40,15 @@ function(tav_test_folder name)
     return()
   endif()
   set(target tests_${name})
-  add_executable(${target} ${sources})
+  # Every test program restores the program-wide state after each test
+  # (tests/support/program_state.h); programs below the foundation lack its part.
+  set(guard ${PROJECT_SOURCE_DIR}/tests/support/platform_guard.cpp)
+  foreach(dep IN LISTS ARG_DEPS)
+    if(dep MATCHES "^tav_(foundation|entry|query|maintenance|launcher)$")
+      set(guard ${PROJECT_SOURCE_DIR}/tests/support/foundation_guard.cpp)
+    endif()
+  endforeach()
+  add_executable(${target} ${sources} ${guard})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   tav_moc_new_headers(${target} "${sources}")
   target_compile_definitions(${target} PRIVATE

@@ -49,6 +49,11 @@ public:
     // The key a class is registered under: trimmed, lower case, without "umb9.".
     static QString normalName(const QString &className);
 
+    // Every registration as it stands, and putting such a copy back, so that
+    // the classes a test registers for itself do not outlive it.
+    QHash<QString, FormFactory> registrations() const { return factories_; }
+    void restore(QHash<QString, FormFactory> registrations) { factories_ = std::move(registrations); }
+
 private:
     QHash<QString, FormFactory> factories_;
 };

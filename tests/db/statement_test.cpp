@@ -15,7 +15,7 @@ std::string why(const Status &st)
     return st.ok() ? std::string() : st.error().text().toStdString();
 }
 
-const Value &cell(const ResultSet &set, int row, const QString &column)
+Value cell(const ResultSet &set, int row, const QString &column)
 {
     return set.store()->value(row, set.fieldIndex(column));
 }

@@ -35,8 +35,8 @@ struct Root {
         }
         ini.write(text);
         ini.close();
-        qputenv("ODBCINI", ini.fileName().toLocal8Bit());
     }
+    QString iniPath() const { return dir.filePath(QStringLiteral("odbc.ini")); }
 };
 
 Root &root()
@@ -55,6 +55,8 @@ QString testRoot()
 TestDatabase::TestDatabase()
 {
     Root &r = root();
+    // Each database sets it: the environment a test changed is put back when it ends.
+    qputenv("ODBCINI", r.iniPath().toLocal8Bit());
     const int slot = ++r.next;
     if (slot > kSlots)
         std::abort();

@@ -39,18 +39,15 @@ private:
     QString name_;
 };
 
+// For one test: the program-state guard forgets them when it ends.
 void registerStandIns()
 {
-    static const bool done = [] {
-        for (const char *name : {"menu_start", "splash", "login", "evek", "teendo", "treeview", "fomenu"}) {
-            const QString className = QString::fromLatin1(name);
-            ClassRegistry::instance().add(className, [className](const FormArguments &arguments, QWidget *parent, std::shared_ptr<DataScope>) -> a_form * {
-                return new StandInForm(className, arguments, parent);
-            });
-        }
-        return true;
-    }();
-    (void)done;
+    for (const char *name : {"menu_start", "splash", "login", "evek", "teendo", "treeview", "fomenu"}) {
+        const QString className = QString::fromLatin1(name);
+        ClassRegistry::instance().add(className, [className](const FormArguments &arguments, QWidget *parent, std::shared_ptr<DataScope>) -> a_form * {
+            return new StandInForm(className, arguments, parent);
+        });
+    }
 }
 
 QString demoFolder()

@@ -49,8 +49,7 @@ protected:
     {
         DemoDatabaseTest::SetUp();
         greetings().clear();
-        static const bool registered = registerFormClass<GreetingStandIn>(QStringLiteral("szulinap"));
-        (void)registered;
+        registerFormClass<GreetingStandIn>(QStringLiteral("szulinap"));
     }
 
     // The login as the start-up opens it, on the test's database.

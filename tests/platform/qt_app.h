@@ -40,12 +40,17 @@ bool processEventsUntil(Done done, int limitMs = 10000)
     return done();
 }
 
+// The object name of the watchers below; the program-state guard stops those
+// still waiting when a test ends.
+inline constexpr char kModalWatcherName[] = "tav-test-modal-watcher";
+
 // Calls `action` from the event loop of the next modal window (a message box,
 // a dialog) once it is shown.
 template <class Action>
 void whenModalShown(Action action)
 {
     auto *poll = new QTimer(&qtApp());
+    poll->setObjectName(QLatin1String(kModalWatcherName));
     QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
         if (QWidget *w = QApplication::activeModalWidget(); w && w->isVisible()) {
             poll->stop();

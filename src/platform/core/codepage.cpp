@@ -70,12 +70,16 @@ char substitute(const PageTable &t, QStringView character)
 
 QString fromCodePage(QByteArrayView bytes, CodePage page)
 {
-    const PageTable &t = table(page);
     QString out(bytes.size(), Qt::Uninitialized);
-    char16_t *dst = reinterpret_cast<char16_t *>(out.data());
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        dst[i] = t.toUnicode[std::uint8_t(bytes[i])];
+    fromCodePage(bytes, page, reinterpret_cast<char16_t *>(out.data()));
     return out;
+}
+
+void fromCodePage(QByteArrayView bytes, CodePage page, char16_t *out)
+{
+    const PageTable &t = table(page);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[i] = t.toUnicode[std::uint8_t(bytes[i])];
 }
 
 QByteArray toCodePage(QStringView text, CodePage page, qsizetype *replaced)
@@ -99,6 +103,20 @@ QByteArray toCodePage(QStringView text, CodePage page, qsizetype *replaced)
     if (replaced)
         *replaced = lost;
     return out;
+}
+
+bool encodeExactly(QStringView text, CodePage page, char *out)
+{
+    const PageTable &t = table(page);
+    const char16_t *in = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = in[i];
+        const std::uint8_t b = t.fromUnicode[c];
+        if (b == 0 && c != 0)
+            return false;
+        out[i] = char(b);
+    }
+    return true;
 }
 
 bool fitsCodePage(QStringView text, CodePage page)

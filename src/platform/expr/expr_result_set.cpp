@@ -122,6 +122,24 @@ void installTagExpressionCompiler()
     setTagExpressionCompiler(std::move(compiler));
 }
 
+const Value &FieldSlots::keep(int index, Value value) const
+{
+    if (std::size_t(index) >= slots_.size())
+        slots_.resize(std::size_t(index) + 1);
+    Value &slot = slots_[std::size_t(index)];
+    slot = std::move(value);
+    return slot;
+}
+
+const Value &FieldSlots::read(int index, const RowView &row) const
+{
+    if (std::size_t(index) >= slots_.size())
+        slots_.resize(std::size_t(index) + 1);
+    Value &slot = slots_[std::size_t(index)];
+    row.read(index, slot);
+    return slot;
+}
+
 int ResultSetRow::fieldIndex(const QString &foldedName) const
 {
     return set_ ? set_->fieldIndex(foldedName) : -1;
@@ -129,7 +147,7 @@ int ResultSetRow::fieldIndex(const QString &foldedName) const
 
 const Value &ResultSetRow::fieldValue(int index) const
 {
-    return set_ && index < set_->fieldCount() ? set_->value(index) : missingField();
+    return set_ && index < set_->fieldCount() ? slots_.keep(index, set_->value(index)) : missingField();
 }
 
 QString ResultSetRow::setFieldValue(int index, const Value &value)
@@ -157,7 +175,11 @@ ResultSetRow DataScopeAliasRow::current() const
 }
 
 int DataScopeAliasRow::fieldIndex(const QString &foldedName) const { return current().fieldIndex(foldedName); }
-const Value &DataScopeAliasRow::fieldValue(int index) const { return current().fieldValue(index); }
+const Value &DataScopeAliasRow::fieldValue(int index) const
+{
+    const std::shared_ptr<ResultSet> set = scope_.set(alias_);
+    return set && index < set->fieldCount() ? slots_.keep(index, set->value(index)) : missingField();
+}
 QString DataScopeAliasRow::setFieldValue(int index, const Value &value) { return current().setFieldValue(index, value); }
 std::uint64_t DataScopeAliasRow::layoutVersion() const { return current().layoutVersion(); }
 std::int64_t DataScopeAliasRow::recno() const { return current().recno(); }
@@ -169,7 +191,7 @@ bool DataScopeAliasRow::found() const { return current().found(); }
 
 const Value &RowViewRow::fieldValue(int index) const
 {
-    return index < row_.fields().size() ? row_.value(index) : missingField();
+    return index < row_.fields().size() ? slots_.read(index, row_) : missingField();
 }
 
 int RowViewRow::fieldIndex(const QString &foldedName) const

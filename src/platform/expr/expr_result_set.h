@@ -17,12 +17,25 @@
 #include "platform/rows/row_view.h"
 
 #include <memory>
+#include <vector>
 
 namespace tav {
 class DataScope;
 }
 
 namespace tav {
+
+// The values a row source hands out by reference, since the rows of a store
+// are packed and read as copies: one slot a field, kept until that field is
+// read again.
+class FieldSlots {
+public:
+    const Value &keep(int index, Value value) const;
+    const Value &read(int index, const RowView &row) const;
+
+private:
+    mutable std::vector<Value> slots_;
+};
 
 // The current record of a result set (blank at BOF/EOF); assignments replace fields.
 class ResultSetRow : public ExprRowSource {
@@ -44,6 +57,7 @@ public:
 
 private:
     ResultSet *set_;
+    FieldSlots slots_;
 };
 
 // The current record of whatever set is open under `alias` in a data scope,
@@ -67,6 +81,7 @@ private:
 
     const DataScope &scope_;
     QString alias_;
+    FieldSlots slots_;
 };
 
 // One row of a store as tags and filters are handed it; read only.
@@ -83,6 +98,7 @@ public:
 
 private:
     RowView row_;
+    FieldSlots slots_;
 };
 
 // A compiled expression as a tag key; a failed evaluation gives null.

@@ -22,10 +22,11 @@ public:
         }
         if (column_ < 0)
             return Value();
-        const Value &v = row.value(column_);
-        if (!upper_ || !v.isText())
-            return v;
-        return v.type() == Type::Memo ? Value::memo(v.text().toUpper()) : Value::character(v.text().toUpper());
+        row.read(column_, scratch_);
+        if (!upper_ || !scratch_.isText())
+            return scratch_;
+        const QString upper = scratch_.text().toUpper();
+        return scratch_.type() == Type::Memo ? Value::memo(upper) : Value::character(upper);
     }
     QString expression() const override { return upper_ ? QStringLiteral("UPPER(%1)").arg(field_) : field_; }
 
@@ -34,6 +35,7 @@ private:
     bool upper_;
     mutable const RowStore *store_ = nullptr;
     mutable int column_ = -1;
+    mutable Value scratch_;  // the last row's field, its text buffer reused
 };
 
 class FunctionKey : public RowKeyFunction {

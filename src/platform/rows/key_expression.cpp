@@ -44,7 +44,7 @@ KeyResult builtinKey(const QString &expression, const FieldList &fields)
     auto concatenated = [terms](const RowView &row) {
         QString key;
         for (const Term &t : terms) {
-            const QString &text = row.value(t.column).text();
+            const QString text = row.value(t.column).text();
             key += t.upper ? text.toUpper() : text;
         }
         return Value::character(key);

@@ -384,7 +384,7 @@ bool ResultSet::continueLocate()
 
 // ---- fields and changes ---------------------------------------------------
 
-const Value &ResultSet::value(int column) const
+Value ResultSet::value(int column) const
 {
     static const Value null;
     if (column < 0 || column >= fieldCount())

@@ -102,7 +102,7 @@ public:
     bool continueLocate();
 
     // Fields of the current record (blank at BOF/EOF).
-    const Value &value(int column) const;
+    Value value(int column) const;
     std::optional<Value> value(const QString &name) const;
     RowView currentRow() const { return RowView(store_.get(), liveRow(), scope_); }
 

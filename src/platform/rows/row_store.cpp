@@ -1,10 +1,11 @@
 #include "platform/rows/row_store.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tav {
 
-RowStore::RowStore(FieldList fields) : fields_(std::move(fields))
+RowStore::RowStore(FieldList fields) : fields_(std::move(fields)), rows_(int(fields_.size()))
 {
     blankRow_.reserve(fields_.size());
     for (const Field &f : fields_)
@@ -83,14 +84,14 @@ int RowStore::append(const Row &values)
     if (backing_)
         backing_->aboutToAppend(*this);
     const int index = rowCount();
-    rows_.push_back(std::move(row));
+    rows_.append(row);
     deleted_.push_back(0);
     for (const auto &tag : tags_)
         tag->rowAppended(*this, index);
     ++version_;
     const bool ok = keysAccepted(index) && (!backing_ || backing_->appended(*this, index + 1) || backingFailed());
     if (!ok) {
-        rows_.pop_back();
+        rows_.removeLast();
         deleted_.pop_back();
         tagsRebuild();
         ++version_;
@@ -101,8 +102,20 @@ int RowStore::append(const Row &values)
 
 void RowStore::appendLoaded(Row &&values, bool deleted)
 {
+    appendLoaded(std::as_const(values), deleted);
+}
+
+void RowStore::appendLoaded(const Row &values, bool deleted)
+{
     const int index = rowCount();
-    rows_.push_back(std::move(values));
+    if (values.size() < fieldCount()) {
+        Row padded = values;
+        for (int c = int(values.size()); c < fieldCount(); ++c)
+            padded.append(blankRow_[c]);
+        rows_.append(padded);
+    } else {
+        rows_.append(values);
+    }
     deleted_.push_back(deleted ? 1 : 0);
     for (const auto &tag : tags_)
         tag->rowAppended(*this, index);
@@ -111,18 +124,19 @@ void RowStore::appendLoaded(Row &&values, bool deleted)
 
 void RowStore::reserve(int rows)
 {
-    rows_.reserve(std::size_t(rows));
+    rows_.reserve(rows);
     deleted_.reserve(std::size_t(rows));
 }
 
 bool RowStore::changeRow(int index, Row &&row)
 {
-    Row old = std::exchange(rows_[std::size_t(index)], std::move(row));
+    const Row old = rows_.row(index);
+    rows_.set(index, row);
     tagsRowChanged(index);
     ++version_;
     const bool ok = keysAccepted(index) && (!backing_ || backing_->replaced(*this, index + 1) || backingFailed());
     if (!ok) {
-        rows_[std::size_t(index)] = std::move(old);
+        rows_.set(index, old);
         tagsRowChanged(index);
         ++version_;
         return false;
@@ -151,7 +165,7 @@ bool RowStore::replaceColumns(int recno, const QList<int> &columns, const Row &v
         return false;
     if (columns.size() != values.size())
         return fail(QStringLiteral("A mezők és az értékek száma eltér."));
-    Row row = rows_[std::size_t(recno - 1)];
+    Row row = rows_.row(recno - 1);
     for (int i = 0; i < columns.size(); ++i) {
         const int c = columns[i];
         if (c < 0 || c >= fieldCount())
@@ -179,15 +193,15 @@ bool RowStore::setDeleted(int recno, bool deleted)
 
 bool RowStore::zap()
 {
-    std::vector<Row> oldRows;
+    PackedRows oldRows(fieldCount());
     std::vector<char> oldDeleted;
-    oldRows.swap(rows_);
+    std::swap(oldRows, rows_);
     oldDeleted.swap(deleted_);
     for (const auto &tag : tags_)
         tag->clear();
     ++version_;
     if (backing_ && !backing_->zapped(*this)) {
-        rows_.swap(oldRows);
+        std::swap(rows_, oldRows);
         deleted_.swap(oldDeleted);
         tagsRebuild();
         return backingFailed();
@@ -197,18 +211,17 @@ bool RowStore::zap()
 
 bool RowStore::pack()
 {
-    std::vector<Row> kept;
-    kept.reserve(rows_.size());
-    for (std::size_t i = 0; i < rows_.size(); ++i)
-        if (!deleted_[i])
-            kept.push_back(rows_[i]);
-    std::vector<char> marks(kept.size(), 0);
-    rows_.swap(kept);
+    PackedRows kept(fieldCount());
+    for (int i = 0; i < rows_.size(); ++i)
+        if (!deleted_[std::size_t(i)])
+            kept.append(rows_.row(i));
+    std::vector<char> marks(std::size_t(kept.size()), 0);
+    std::swap(rows_, kept);
     deleted_.swap(marks);
     tagsRebuild();
     ++version_;
     if (backing_ && !backing_->packed(*this)) {
-        rows_.swap(kept);
+        std::swap(rows_, kept);
         deleted_.swap(marks);
         tagsRebuild();
         return backingFailed();

@@ -6,6 +6,7 @@
 #include "platform/value/field.h"
 #include "platform/value/field_fit.h"
 #include "platform/rows/index_tag.h"
+#include "platform/rows/packed_rows.h"
 #include "platform/value/value.h"
 
 #include <QList>
@@ -46,8 +47,6 @@ public:
     virtual QString lastError() const { return {}; }
 };
 
-using Row = QList<Value>;
-
 class RowStore {
 public:
     explicit RowStore(FieldList fields);
@@ -61,10 +60,13 @@ public:
     // The blank value of each field, what BOF/EOF and APPEND BLANK read.
     const Row &blankRow() const { return blankRow_; }
 
-    int rowCount() const { return int(rows_.size()); }  // deleted rows included
-    // 0-based row access; the caller keeps 0 <= index < rowCount().
-    const Row &row(int index) const { return rows_[std::size_t(index)]; }
-    const Value &value(int index, int column) const { return rows_[std::size_t(index)][column]; }
+    int rowCount() const { return rows_.size(); }  // deleted rows included
+    // 0-based row access; the caller keeps 0 <= index < rowCount(). The rows
+    // are kept packed, so these give copies.
+    Row row(int index) const { return rows_.row(index); }
+    Value value(int index, int column) const { return rows_.value(index, column); }
+    // The same into `out`, reusing its text buffer: for readers of many rows.
+    void read(int index, int column, Value &out) const { rows_.read(index, column, out); }
     bool isDeleted(int index) const { return deleted_[std::size_t(index)] != 0; }
 
     // Changes; record numbers are 1-based. Values are fitted to their field
@@ -75,6 +77,7 @@ public:
     // Bulk load by a reader that already produced values of the field types
     // (the database fetch, the table-file reader): no fitting, no backing call.
     void appendLoaded(Row &&values, bool deleted = false);
+    void appendLoaded(const Row &values, bool deleted = false);  // `values` may be refilled for the next row
     void reserve(int rows);
     bool replace(int recno, int column, const Value &value);
     bool replaceRow(int recno, const Row &values);        // every column
@@ -118,7 +121,7 @@ private:
 
     FieldList fields_;
     Row blankRow_;
-    std::vector<Row> rows_;
+    PackedRows rows_;
     std::vector<char> deleted_;
     std::vector<std::unique_ptr<IndexTag>> tags_;
     std::shared_ptr<RowStoreBacking> backing_;

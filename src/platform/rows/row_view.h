@@ -29,9 +29,17 @@ public:
     const FieldList &fields() const { return store_->fields(); }
     int fieldIndex(const QString &name) const { return store_->fieldIndex(name); }
     // The caller keeps 0 <= column < fields().size(): resolve names once, read many.
-    const Value &value(int column) const
+    Value value(int column) const
     {
         return row_ < 0 ? store_->blankRow()[column] : store_->value(row_, column);
+    }
+    // The same into `out`, reusing its text buffer: for readers of many rows.
+    void read(int column, Value &out) const
+    {
+        if (row_ < 0)
+            out = store_->blankRow()[column];
+        else
+            store_->read(row_, column, out);
     }
     // nullopt when the store has no such field.
     std::optional<Value> value(const QString &name) const;

@@ -385,8 +385,7 @@ TableOpenResult LocalTable::open(const QString &path, const TableOpenOptions &op
             const bool memoField = type == Type::Memo || type == Type::General || type == Type::Blob;
             return damaged(memoField ? table_error::kMemoFileInvalid : table_error::kNotATable, path, status.error());
         }
-        store->appendLoaded(std::move(row), deleted);
-        row = Row();
+        store->appendLoaded(row, deleted);
     }
 
     auto tags = readTableTags(path, (l.tableFlags & kTableHasCdx) != 0);
@@ -452,10 +451,13 @@ TableError LocalTable::writeLayout(const QString &path, IoResult<dbf::TableLayou
     const qsizetype recordsStart = table.size();
     table.resize(recordsStart + qsizetype(layout.recordCount) * layout.recordLength + 1);
     MemoBuffer memo{dbf::MemoHeader{}};
+    Row values = rows ? rows->blankRow() : Row();  // refilled for each record, its text buffers reused
     for (std::uint32_t recno = 1; recno <= layout.recordCount; ++recno) {
         const int index = int(recno - 1);
         char *record = table.data() + recordsStart + qsizetype(index) * layout.recordLength;
-        if (auto status = codec.encode(rows->row(index), rows->isDeleted(index), nullptr, &memo, record); !status)
+        for (int c = 0; c < values.size(); ++c)
+            rows->read(index, c, values[c]);
+        if (auto status = codec.encode(values, rows->isDeleted(index), nullptr, &memo, record); !status)
             return cannot(QStringLiteral("%1. rekord: %2").arg(recno).arg(status.error()));
     }
     table[table.size() - 1] = dbf::kEndOfFile;

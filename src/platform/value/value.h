@@ -76,7 +76,9 @@ public:
     static Value null() { return Value(); }
     static Value logical(bool b) { return Value(Type::Logical, b); }
     static Value character(const QString &s) { return Value(Type::Character, s); }
+    static Value character(QString &&s) { return Value(Type::Character, std::move(s)); }
     static Value memo(const QString &s) { return Value(Type::Memo, s); }
+    static Value memo(QString &&s) { return Value(Type::Memo, std::move(s)); }
     static Value number(const Decimal &d) { return Value(Type::Numeric, d); }
     static Value number(std::int64_t i) { return Value(Type::Numeric, Decimal::fromInt(i)); }
     static Value floating(double d) { return Value(Type::Float, d); }
@@ -85,6 +87,7 @@ public:
     static Value date(const Date &d) { return Value(Type::Date, d); }
     static Value dateTime(const DateTime &t) { return Value(Type::DateTime, t); }
     static Value binary(const QByteArray &b, Type t = Type::Blob) { return Value(t, b); }
+    static Value binary(QByteArray &&b, Type t = Type::Blob) { return Value(t, std::move(b)); }
     // The blank value a field of that type reads at BOF/EOF or after APPEND BLANK.
     static Value blank(Type t, int width = 0);
 
@@ -116,6 +119,9 @@ public:
     friend bool operator==(const Value &a, const Value &b);  // same type and same content
 
 private:
+    // Reads its texts into a value's own buffer when it can (no allocation a row).
+    friend class PackedRows;
+
     using Storage = std::variant<std::monostate, bool, QString, Decimal, double, std::int64_t, Date, DateTime, QByteArray>;
     template <class T>
     Value(Type t, T &&v) : type_(t), data_(std::forward<T>(v)) {}
