@@ -1,6 +1,7 @@
 #include "entry/ker_form.h"
 
 #include "entry/a_kgrid.h"
+#include "entry/incremental_search.h"
 #include "entry/rendez.h"
 #include "foundation/base_controls.h"
 #include "foundation/call_sql.h"
@@ -45,41 +46,6 @@ int firstRow(const ResultSet &set, Test test)
         if (test(RowView(set.store().get(), recno - 1)))
             return recno - 1;
     return -1;
-}
-
-// The letter that makes a Hungarian double letter with the last one typed
-// (cs, gy, ny, ty, sz, zs, Ly); none for any other.
-std::optional<QChar> doubleLetterSecond(QChar last)
-{
-    switch (last.unicode()) {
-    case 'c': case 'C': return QChar(u's');
-    case 'g': case 'G':
-    case 'n': case 'N':
-    case 't': case 'T':
-    case 'L': return QChar(u'y');
-    case 's': case 'S': return QChar(u'z');
-    case 'z': case 'Z': return QChar(u's');
-    default: return std::nullopt;
-    }
-}
-
-bool isText(const Value &v)
-{
-    return v.type() == Type::Character || v.type() == Type::Memo;
-}
-
-// The first date the typed text can begin ('2024.1' is 2024.10.01).
-Date firstDateBegunBy(const QString &text)
-{
-    QString digits = QStringLiteral("0000.00.00");
-    for (int i = 0; i < text.size() && i < digits.size(); ++i)
-        if (text[i].isDigit())
-            digits[i] = text[i];
-    if (digits.mid(5, 2) == u"00")
-        digits.replace(5, 2, QStringLiteral("01"));
-    if (digits.mid(8, 2) == u"00")
-        digits.replace(8, 2, QStringLiteral("01"));
-    return Date::parse(digits);
 }
 
 }  // namespace
@@ -346,27 +312,6 @@ void ker_form::gener_grid(bool reload)
 
 // ---- searching -----------------------------------------------------------------
 
-bool ker_form::seekPrefix(ResultSet &set, const QString &text) const
-{
-    const IndexTag *tag = set.store()->tag(set.orderNumber());
-    const Value sample = tag->definition().key->evaluate(set.currentRow());
-    if (sample.isNumeric()) {
-        // A number key is sought from the number the text spells.
-        return set.seek(readNumber(text), SeekMatch::Exact, true);
-    }
-    if (sample.type() == Type::Date) {
-        const Date first = firstDateBegunBy(text);
-        set.seek(Value::date(first), SeekMatch::Exact, true);
-        return !set.eof() && tag->definition().key->evaluate(set.currentRow()).toDisplayString().startsWith(text);
-    }
-    if (set.seek(Value::character(text), SeekMatch::Prefix, true))
-        return true;
-    if (set.seek(Value::character(text.toUpper()), SeekMatch::Prefix, true))
-        return true;
-    const std::optional<QChar> second = text.isEmpty() ? std::nullopt : doubleLetterSecond(text.back());
-    return second && set.seek(Value::character(text + *second), SeekMatch::Prefix, true);
-}
-
 void ker_form::search(bool spaceTyped)
 {
     const std::shared_ptr<ResultSet> set = list();
@@ -379,8 +324,7 @@ void ker_form::search(bool spaceTyped)
     const IndexTag *tag = set->store()->tag(set->orderNumber());
     if (!tag)
         return;
-    const std::shared_ptr<const RowKeyFunction> key = tag->definition().key;
-    const bool textKey = isText(key->evaluate(set->currentRow()));
+    const bool textKey = orderKeyIsText(*set);
     const QString typed = A_textbox1->text();
 
     if (A_check1->isChecked() && textKey) {
@@ -389,13 +333,10 @@ void ker_form::search(bool spaceTyped)
             filtered_ = true;
         }
         filter = typed.trimmed();
-        const std::shared_ptr<const RowPredicate> caller = callerFilter_;
-        if (filter.isEmpty() && !caller)
+        if (filter.isEmpty() && !callerFilter_)
             set->clearFilter();
         else
-            set->setFilter(predicate([key, caller, wanted = filter](const RowView &r) {
-                return (!caller || caller->test(r)) && key->evaluate(r).text().contains(wanted, Qt::CaseSensitive);
-            }));
+            set->setFilter(keyContains(*set, filter, callerFilter_));
         set->goTop();
         set_rec_ker(set->eof() ? -1 : set->recno());
         a_kgrid1->refresh();
@@ -406,7 +347,7 @@ void ker_form::search(bool spaceTyped)
     if (spaceTyped)
         text += u' ';
     const int remembered = set->eof() || set->bof() ? 0 : set->recno();
-    if (!seekPrefix(*set, text)) {
+    if (!seekTyped(*set, text)) {
         uiHost().notice(QStringLiteral("Nem találom .."), 1, NoticeMode::NoWait);
         if (textKey)
             A_textbox1->setText(text.chopped(1));

@@ -69,7 +69,6 @@ protected:
 private:
     std::shared_ptr<ResultSet> list() const;
     void search(bool spaceTyped);
-    bool seekPrefix(ResultSet &set, const QString &text) const;
     void mark();
     void moveBy(int rows);
     void choose();
