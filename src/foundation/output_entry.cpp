@@ -3,6 +3,7 @@
 #include "foundation/a_form.h"
 #include "foundation/class_registry.h"
 #include "foundation/utility.h"
+#include "platform/rows/data_scope.h"
 
 #include <QEvent>
 #include <QEventLoop>
@@ -61,7 +62,7 @@ QVariantList outputArguments(const QVariantList &given)
     return args;
 }
 
-bool Output(const QVariantList &given)
+bool Output(const QVariantList &given, std::shared_ptr<DataScope> scope)
 {
     static const QString kClass = QStringLiteral("output");
     if (!ClassRegistry::instance().contains(kClass)) {
@@ -69,7 +70,7 @@ bool Output(const QVariantList &given)
         return false;
     }
     const QVariantList args = outputArguments(given);
-    a_form *form = createForm(kClass, args);
+    a_form *form = createForm(kClass, args, nullptr, scope ? std::move(scope) : DataScope::global());
     if (!form)
         return false;
     // Started at once, the dialog has done its work while it was created.

@@ -6,8 +6,11 @@
 
 #include <QString>
 #include <QVariantList>
+#include <memory>
 
 namespace tav {
+
+class DataScope;
 
 // Output kinds and destinations the output dialog takes.
 namespace output_kind {
@@ -31,8 +34,9 @@ QVariantList outputArguments(const QVariantList &given);
 // when the dialog refuses to be created (its report file is missing) or when
 // it ran at once and closed during its creation. While no output dialog is
 // registered the user is told that it is not available. True when a dialog
-// was shown.
-bool Output(const QVariantList &given = {});
+// was shown. The dialog works on the result sets of `scope`, the opener's
+// data scope (the program's global scope when none is given).
+bool Output(const QVariantList &given = {}, std::shared_ptr<DataScope> scope = {});
 
 // dosnyom(p1 = '', p2 = 2): creates the text-mode output dialog with the file
 // and the kind, trying up to three times, and shows it modally. Returns true

@@ -8,6 +8,7 @@
 #include "query/printwhen.h"
 #include "query/properties.h"
 #include "query/report_out.h"
+#include "query/riport_gen.h"
 
 namespace tav {
 
@@ -20,6 +21,7 @@ void registerQueryForms()
     registerFormClass<groups>(QStringLiteral("groups"));
     registerFormClass<lista_out>(QStringLiteral("lista_out"));
     registerFormClass<report_out>(QStringLiteral("report_out"));
+    registerRiportGen();
 }
 
 }  // namespace tav
