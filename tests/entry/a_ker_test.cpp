@@ -329,5 +329,55 @@ TEST_F(KerLookup, LookupOverTheFormsOwnTableLeavesItsListAsItWas)
     EXPECT_TRUE(form_->dataScope().used(QStringLiteral("cikk_ker")));
 }
 
+TEST_F(KerLookup, AddressBlockLooksUpTheStreetAndMasksItsBoxes)
+{
+    sql(QStringLiteral("insert into utcak (utcanev) values ('Fő utca'), ('Kossuth tér')"));
+    form_->buffer = form_->dataScope().create(
+        QStringLiteral("t"), {field("UtcaID", Type::Numeric, 10), field("UtcaNev", Type::Character, 60)});
+    form_->buffer->appendBlank();
+    const std::shared_ptr<ResultSet> k = form_->dataScope().create(
+        QStringLiteral("k"), {field("Hsz", Type::Character, 3), field("HszF", Type::Character, 3),
+                              field("Epulet", Type::Character, 2), field("Lepcsohaz", Type::Character, 2),
+                              field("Emelet", Type::Character, 2), field("Ajto", Type::Character, 3)});
+    k->appendBlank();
+    auto *address = new a_cim(form_);
+    address->move(20, 20);
+    address->A_ker7->a_kerbtn->setEnabled(true);
+    ASSERT_TRUE(a_form::create(form_));
+    ASSERT_TRUE(showAndActivate(form_));
+
+    a_ker *street = address->A_ker7;
+    EXPECT_FALSE(street->A_ktextbox1->isVisible()) << "layout 5: the name and the button";
+    EXPECT_TRUE(street->a_kerbtn->focusPolicy() & Qt::TabFocus);
+    inList([](ker_form *list) {
+        pressKey(list, Qt::Key_End);
+        choose(list);
+    });
+    clickAt(street->a_kerbtn, street->a_kerbtn->rect().center());
+    settle();
+    ASSERT_EQ(opened_, 1);
+    EXPECT_EQ(form_->buffer->value(QStringLiteral("UtcaID"))->toInt(), 2);
+    EXPECT_EQ(form_->buffer->value(QStringLiteral("UtcaNev"))->text().trimmed(), QStringLiteral("Kossuth tér"));
+
+    // What each box lets through of the same keys.
+    struct Case {
+        a_ktextbox *box;
+        const char *typed;
+        const char *kept;
+    };
+    const Case cases[] = {
+        {address->hsz, "12a", "12"},     {address->hszf, "x7", "7"},    {address->epulet, "ab", "AB"},
+        {address->lepcsohaz, "b", "b"}, {address->emelet, "3", "3"},   {address->ajto, "a1b", "A1B"},
+    };
+    ASSERT_TRUE(showAndActivate(form_));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.box->objectName().toStdString());
+        clickAt(c.box, QPoint(2, c.box->height() / 2));
+        typeText(form_, QString::fromUtf8(c.typed));
+        pressKey(form_, Qt::Key_Tab);
+        EXPECT_EQ(k->value(c.box->objectName())->text().trimmed(), QString::fromUtf8(c.kept));
+    }
+}
+
 }  // namespace
 }  // namespace tav
