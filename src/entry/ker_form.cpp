@@ -261,7 +261,7 @@ QString ker_form::listStatement() const
 bool ker_form::create_view()
 {
     makeStruk2();
-    return call_sql(SqlCaller{&dataScope(), nullptr}, listStatement(), strunev);
+    return call_sql(SqlCaller{&dataScope(), nullptr}, listStatement(), filenev);
 }
 
 void ker_form::gener_grid(bool reload)
@@ -273,7 +273,7 @@ void ker_form::gener_grid(bool reload)
         if (selcommand.isEmpty())
             create_view();
         else
-            call_sql(SqlCaller{&scope, nullptr}, selcommand, strunev);
+            call_sql(SqlCaller{&scope, nullptr}, selcommand, filenev);
         filtered_ = false;
         if (const std::shared_ptr<ResultSet> fresh = list(); fresh && fresh != old && kept) {
             fresh->setFilter(kept);
