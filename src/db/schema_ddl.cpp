@@ -361,16 +361,33 @@ Status SchemaDdl::yearViews(const QString &year, qint64 yearId, QStringList &nam
                                  "%1sztukor.Szsz, %1sztukor.Neve FROM %1kkontir INNER JOIN %1sztukor ON "
                                  "%1kkontir.SztukorID = %1sztukor.SztukorID WHERE (%1sztukor.KonyvEv = %2)")
                       .arg(o, id);
+    QString head;
+    if (Status st = createViewHead(names[0], head); !st)
+        return st;
+    statements[0] = head + QStringLiteral(" as ") + statements[0];
     for (const char *table : {"ktghely", "munkszam", "afa65"}) {
-        names << QStringLiteral("vw_%1%2").arg(QLatin1String(table), year);
-        statements << QStringLiteral("SELECT  * from %1%2 WHERE (%1%2.KonyvEv =%3)").arg(o, QLatin1String(table), id);
-    }
-    for (int i = 0; i < names.size(); ++i) {
-        QString head;
-        if (Status st = createViewHead(names[i], head); !st)
+        QString name, statement;
+        if (Status st = yearTableView(QLatin1String(table), year, yearId, name, statement); !st)
             return st;
-        statements[i] = head + QStringLiteral(" as ") + statements[i];
+        names << name;
+        statements << statement;
     }
+    return {};
+}
+
+Status SchemaDdl::yearTableView(const QString &table, const QString &year, qint64 yearId, QString &name,
+                                QString &statement) const
+{
+    if (Status st = checkName(year, NameKind::Year); !st)
+        return st;
+    QString quotedTable, head;
+    if (Status st = quotedName(dialect(), table, quotedTable); !st)
+        return st;
+    name = QStringLiteral("vw_") + table + year;
+    if (Status st = createViewHead(name, head); !st)
+        return st;
+    const QString t = owner() + quotedTable;
+    statement = QStringLiteral("%1 as SELECT  * from %2 WHERE (%2.KonyvEv =%3)").arg(head, t).arg(yearId);
     return {};
 }
 

@@ -76,6 +76,9 @@ public:
     //! The per-year views of year `year` (digits) with id `yearId`:
     //! fokkart_<year>, vw_ktghely<year>, vw_munkszam<year>, vw_afa65<year>.
     Status yearViews(const QString &year, qint64 yearId, QStringList &names, QStringList &statements) const;
+    //! vw_<table><year>: the rows of `table` whose KonyvEv is `yearId`.
+    Status yearTableView(const QString &table, const QString &year, qint64 yearId, QString &name,
+                         QString &statement) const;
     //! "create view <name>" as the dialect writes it; `name` checked.
     Status createViewHead(const QString &name, QString &head) const;
     //! The prefix of the system's objects in statements ("dbo." or "").
