@@ -27,8 +27,8 @@ protected:
     {
         EntryFormTest::SetUp();
         registerSearchForm();
-        sql(QStringLiteral("create table partner (partnerid integer primary key, kod varchar(6), nev varchar(30));"
-                           "insert into partner values (1, 'P1', 'Alfa'), (2, 'P2', 'Béta'), (3, 'P3', 'Gamma');"
+        sql(QStringLiteral("create table kpartner (partnerid integer primary key, kod varchar(6), nev varchar(30));"
+                           "insert into kpartner values (1, 'P1', 'Alfa'), (2, 'P2', 'Béta'), (3, 'P3', 'Gamma');"
                            "create table cikk (kod varchar(6), nev varchar(20));"
                            "insert into cikk values ('A1', 'első'), ('B2', 'második'), ('C3', 'harmadik')"));
         newHost();
@@ -61,7 +61,7 @@ protected:
     {
         form_->addField({"partnerid", "N", 10, flags});
         auto *ker = new a_ker(form_);
-        ker->torzs = QStringLiteral("partner");
+        ker->torzs = QStringLiteral("kpartner");
         ker->torzsid = QStringLiteral("partnerid");
         ker->torzskod = QStringLiteral("kod");
         ker->torzsnev = QStringLiteral("partnev");
@@ -146,7 +146,7 @@ TEST_F(KerLookup, KnownIdFillsNameAndCodeWithoutAList)
     pressKey(form_, Qt::Key_F12);
     settle();
     EXPECT_EQ(opened_, 1);
-    sql(QStringLiteral("drop table partner"));
+    sql(QStringLiteral("drop table kpartner"));
     typeInto(ker->A_ktextbox1, "3");
     EXPECT_EQ(opened_, 1);
     EXPECT_EQ(shown(ker->A_textbox1), QStringLiteral("Gamma"));
@@ -227,7 +227,7 @@ TEST_F(KerLookup, NeedFullCodeAlwaysOpensTheList)
     });
     typeInto(ker->A_ktextbox2, "P1");
     EXPECT_EQ(opened_, 1);
-    EXPECT_EQ(form_->dataScope().set(QStringLiteral("partner"))->recCount(), 3) << "the whole master was loaded";
+    EXPECT_EQ(form_->dataScope().set(QStringLiteral("kpartner"))->recCount(), 3) << "the whole master was loaded";
     EXPECT_EQ(shown(ker->A_ktextbox2), QStringLiteral("P3"));
     EXPECT_EQ(shown(ker->A_textbox1), QStringLiteral("Gamma"));
 }
