@@ -483,7 +483,7 @@ void graf_form::print()
 {
     CurrentAreaGuard keep(dataScope());
     dataScope().select(QStringLiteral("graftmp"));
-    Output({QStringLiteral("stat1"), 1, 1});
+    Output({QStringLiteral("stat1"), 1, 1}, sharedDataScope());
 }
 
 }  // namespace tav
