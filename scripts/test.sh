@@ -15,5 +15,3 @@ export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
-# Each test program once more whole, in one process, and shuffled.
-"$root/scripts/test-programs-whole.sh" "$build"

@@ -109,8 +109,7 @@ protected:
     void SetUp() override
     {
         EntryFormTest::SetUp();
-        static const bool registered = registerFormClass<sor_form>(QStringLiteral("sor_form"));
-        (void)registered;
+        registerFormClass<sor_form>(QStringLiteral("sor_form"));
         sql(QStringLiteral("create table fej (fejid integer primary key autoincrement, nev varchar(20));"
                            "create table sor (sorid integer primary key autoincrement, fejid int, tetel varchar(20));"
                            "insert into fej (nev) values ('első'), ('második');"

@@ -25,9 +25,8 @@ protected:
         PublicVariables &pv = publicVariables();
         pv.useridm = 2;
         pv.fkodjog = QString(2, QChar(1));
-        // Once for the test program, as the module registers them at its start.
-        static const bool registered = (demo_module::registerDemoForms(), true);
-        (void)registered;
+        // As the module registers them at its start; the state guard takes them away after each test.
+        demo_module::registerDemoForms();
         window_ = std::make_unique<demo_module::DemoWindow>(QStringLiteral("DEMO,Minta Márta,***"));
         window_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));

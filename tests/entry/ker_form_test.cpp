@@ -295,9 +295,9 @@ public:
 
 TEST_F(KerForm, RowsAddedInMaintenanceAreListedAndMarked)
 {
-    // The program's maintenance form of the table, registered once for the test program.
-    static const bool registered = registerFormClass<partner_karb>(QStringLiteral("PARTNER"));
-    ASSERT_TRUE(registered);
+    // The program's maintenance form of the table (the state guard takes it away after the test).
+    registerFormClass<partner_karb>(QStringLiteral("PARTNER"));
+    ASSERT_TRUE(ClassRegistry::instance().contains(QStringLiteral("PARTNER")));
     struct Case {
         const char *what;
         bool nyitni;  // the second opening of a lookup finds its list loaded
