@@ -14,6 +14,7 @@
 #include "platform/state/public_variables.h"
 
 #include "bench_ratio.h"
+#include "bench_sqlite.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,18 +42,9 @@ void exec(sqlite3 *db, const char *sql)
     }
 }
 
-struct Fixture {
-    QTemporaryDir dir;
-    QString file;
+struct Fixture : tav::bench::BenchDatabase {
     Fixture()
     {
-        file = dir.filePath(QStringLiteral("bench.db"));
-        QFile ini(dir.filePath(QStringLiteral("odbc.ini")));
-        if (!ini.open(QIODevice::WriteOnly))
-            std::abort();
-        ini.write(QStringLiteral("[bench]\nDriver=SQLite3\nDatabase=%1\n").arg(file).toUtf8());
-        ini.close();
-        qputenv("ODBCINI", ini.fileName().toLocal8Bit());
 
         sqlite3 *db = nullptr;
         sqlite3_open(file.toUtf8().constData(), &db);

@@ -7,6 +7,7 @@
 #include "platform/rows/row_store.h"
 
 #include "bench_ratio.h"
+#include "bench_sqlite.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,18 +25,9 @@ namespace {
 constexpr int kRows = 100000;
 const char *const kSelect = "select id, nev, osszeg, kelt, mikor, db, megj, arany, aktiv, dij from t";
 
-struct Fixture {
-    QTemporaryDir dir;
-    QString file;
+struct Fixture : tav::bench::BenchDatabase {
     Fixture()
     {
-        file = dir.filePath(QStringLiteral("bench.db"));
-        QFile ini(dir.filePath(QStringLiteral("odbc.ini")));
-        if (!ini.open(QIODevice::WriteOnly))
-            std::abort();
-        ini.write(QStringLiteral("[bench]\nDriver=SQLite3\nDatabase=%1\n").arg(file).toUtf8());
-        ini.close();
-        qputenv("ODBCINI", ini.fileName().toLocal8Bit());
 
         sqlite3 *db = nullptr;
         sqlite3_open(file.toUtf8().constData(), &db);

@@ -52,18 +52,9 @@ const char *const kReference =
     "inner join szamla s on t.szamlaid = s.szamlaid left join partner p on s.partnerid = p.partnerid "
     "where t.menny > 0 and s.osszeg > 0 and p.varos <> 'Sehol' group by p.nev, cast(strftime('%m', s.datum) as integer)";
 
-struct Fixture {
-    QTemporaryDir dir;
-    QString file;
+struct Fixture : tav::bench::BenchDatabase {
     Fixture()
     {
-        file = dir.filePath(QStringLiteral("bench.db"));
-        QFile ini(dir.filePath(QStringLiteral("odbc.ini")));
-        if (!ini.open(QIODevice::WriteOnly))
-            std::abort();
-        ini.write(QStringLiteral("[bench]\nDriver=SQLite3\nDatabase=%1\n").arg(file).toUtf8());
-        ini.close();
-        qputenv("ODBCINI", ini.fileName().toLocal8Bit());
         sqlite3 *db = nullptr;
         sqlite3_open(file.toUtf8().constData(), &db);
         tav::bench::sqliteExec(db,

@@ -213,25 +213,25 @@ private:
         for (const mlt_row &f : fieldsOf(name)) {
             if (f.computed() && f.ertekmezo.trimmed().isEmpty())
                 continue;
-            const db::ColumnSpec spec = columnSpec(f, typeOf(f));
+            const db::ColumnSpec wanted = columnSpec(f, typeOf(f));
             const auto column = std::find_if(columns.cbegin(), columns.cend(), [&](const db::ColumnInfo &c) {
                 return !f.field_name.isEmpty() && c.name.trimmed().compare(f.field_name, Qt::CaseInsensitive) == 0;
             });
             if (column == columns.cend())
-                addColumn(table, spec);
+                addColumn(table, wanted);
             else if (f.field_len > column->size && column->typeName.toUpper().contains(QLatin1String("CHAR")))
-                widenColumn(table, spec, sqlite);
+                widenColumn(table, wanted, sqlite);
         }
     }
 
-    void addColumn(const QString &table, const db::ColumnSpec &spec)
+    void addColumn(const QString &table, const db::ColumnSpec &wanted)
     {
         QString sql;
-        db::Status st = ddl_.addColumn(table, spec, sql);
-        if (st && ddl_.addNeedsRebuild(spec)) {
+        db::Status st = ddl_.addColumn(table, wanted, sql);
+        if (st && ddl_.addNeedsRebuild(wanted)) {
             trace(sql);
             QString definition;
-            st = ddl_.columnDefinition(table, spec, definition);
+            st = ddl_.columnDefinition(table, wanted, definition);
             if (st)
                 st = db::rebuildSqliteTable(connection_, table, [&](QStringList &definitions) {
                     definitions.append(definition);
@@ -247,15 +247,15 @@ private:
         report_.editBox(sql + kCrLf);
     }
 
-    void widenColumn(const QString &table, const db::ColumnSpec &spec, bool sqlite)
+    void widenColumn(const QString &table, const db::ColumnSpec &wanted, bool sqlite)
     {
         QString sql;
-        db::Status st = ddl_.widenColumn(table, spec, sql);
+        db::Status st = ddl_.widenColumn(table, wanted, sql);
         if (st && sqlite) {
-            sql = QStringLiteral("%1.%2: %3").arg(table, spec.name, spec.type);
+            sql = QStringLiteral("%1.%2: %3").arg(table, wanted.name, wanted.type);
             st = db::rebuildSqliteTable(connection_, table, [&](QStringList &definitions) {
-                if (!db::replaceDefinitionType(definitions, spec.name, spec.type))
-                    return db::Status(db::Error(QStringLiteral("A(z) %1 oszlop nem található.").arg(spec.name), {}, db::Stage::Prepare));
+                if (!db::replaceDefinitionType(definitions, wanted.name, wanted.type))
+                    return db::Status(db::Error(QStringLiteral("A(z) %1 oszlop nem található.").arg(wanted.name), {}, db::Stage::Prepare));
                 return db::Status();
             });
         } else if (st) {
