@@ -103,6 +103,20 @@ TEST_F(DemoDatabase, HistoryInsertReturnsTheNewId)
     EXPECT_FALSE(when.toDateTime().isEmpty());
 }
 
+TEST_F(DemoDatabase, InvoiceHeadsAddUpTheirLinesAndNameRealPartners)
+{
+    const auto set = query(QStringLiteral(
+        "select count(*) as heads, "
+        "sum(osszeg <> (select sum(ertek) from szamlat t where t.szamlaid = s.szamlaid)) as wrong, "
+        "sum(not exists (select 1 from partner p where p.partnerid = s.partnerid)) as orphans, "
+        "(select count(*) from szamlat) as lines from szamla s"));
+    ASSERT_EQ(set->recCount(), 1);
+    EXPECT_EQ(text(*set, 0, QStringLiteral("heads")), QStringLiteral("300"));
+    EXPECT_EQ(text(*set, 0, QStringLiteral("lines")), QStringLiteral("900"));
+    EXPECT_EQ(text(*set, 0, QStringLiteral("wrong")), QStringLiteral("0"));
+    EXPECT_EQ(text(*set, 0, QStringLiteral("orphans")), QStringLiteral("0"));
+}
+
 TEST_F(DemoDatabase, SystemStatementsRunAsTheyAreWritten)
 {
     // The login, the to-do list and the main menu, word for word.
