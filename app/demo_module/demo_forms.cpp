@@ -93,6 +93,9 @@ DemoWindow::DemoWindow(const QString &commandLine, QWidget *parent) : MainWindow
     QMenu *data = menuBar()->addMenu(QStringLiteral("&Törzsadatok"));
     partnerek_ = data->addAction(QStringLiteral("Partnerek"), this, [] { openDemoForm(QStringLiteral("partnerek")); });
     penztar_ = data->addAction(QStringLiteral("Pénztár"), this, [] { openDemoForm(QStringLiteral("penztar")); });
+    // The administrator's tools, registered by the module's start.
+    QMenu *system = menuBar()->addMenu(QStringLiteral("&Rendszer"));
+    ftpTeszt_ = system->addAction(QStringLiteral("FTP teszt"), this, [] { openDemoForm(QStringLiteral("ftp_teszt")); });
     statusBar()->addPermanentWidget(new QLabel(QStringLiteral("Kapott parancssor: ") + commandLine));
     resize(900, 640);
 }

@@ -35,10 +35,12 @@ public:
     explicit DemoWindow(const QString &commandLine, QWidget *parent = nullptr);
     QAction *partnerekAction() const { return partnerek_; }
     QAction *penztarAction() const { return penztar_; }
+    QAction *ftpTesztAction() const { return ftpTeszt_; }
 
 private:
     QAction *partnerek_;
     QAction *penztar_;
+    QAction *ftpTeszt_;
 };
 
 // Opens the form of class `className`, or brings it to the front when it is open.
