@@ -2,7 +2,7 @@
 // the user named on its command line in to program 7 the way the login
 // form's auto-confirm does, takes the latest booking year, and opens its main
 // window, whose menu opens the data-entry forms "Partnerek", "Pénztár" and
-// "Könyvelési évek".
+// "Könyvelési évek", and the FTP transfer test.
 // The window shows the command line the launcher started it with.
 // With TAV_MODULE_ARGS_FILE set it writes the arguments it received to that
 // file instead, one a line, and ends.
