@@ -84,7 +84,7 @@ QString wideAttribute(SQLHSTMT stmt, SQLUSMALLINT col, SQLUSMALLINT id)
     return odbc::fromWide(buf, qMin<qsizetype>(bytes / qsizetype(sizeof(SQLWCHAR)), 255));
 }
 
-Status describe(Connection &connection, SQLHSTMT stmt, std::vector<Column> &columns)
+Status describe(Connection &connection, SQLHSTMT stmt, const QStringList &bytesColumns, std::vector<Column> &columns)
 {
     SQLSMALLINT count = 0;
     SQLNumResultCols(stmt, &count);
@@ -121,6 +121,12 @@ Status describe(Connection &connection, SQLHSTMT stmt, std::vector<Column> &colu
                 field = (*it)[k];
                 field.name = info.name;
             }
+        }
+        if (bytesColumns.contains(field.name, Qt::CaseInsensitive)) {
+            // Read as the database holds it: no decoding as text on the way.
+            field.type = Type::Blob;
+            field.width = 4;
+            field.decimals = 0;
         }
         Column &c = columns[i - 1];
         c.field = field;
@@ -327,10 +333,11 @@ Status readRows(SQLHSTMT stmt, std::vector<Column> &columns, RowStore &store)
 
 }  // namespace
 
-Status readResult(Connection &connection, SQLHSTMT stmt, const QString &name, std::shared_ptr<ResultSet> &out)
+Status readResult(Connection &connection, SQLHSTMT stmt, const QString &name, const QStringList &bytesColumns,
+                  std::shared_ptr<ResultSet> &out)
 {
     std::vector<Column> columns;
-    if (Status st = describe(connection, stmt, columns); !st)
+    if (Status st = describe(connection, stmt, bytesColumns, columns); !st)
         return st;
     FieldList fields;
     bool anyLong = false;

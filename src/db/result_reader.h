@@ -8,6 +8,8 @@
 #include "db/odbc_environment.h"
 #include "platform/rows/result_set.h"
 
+#include <QStringList>
+
 #include <memory>
 
 namespace tav::db {
@@ -18,7 +20,9 @@ constexpr int kRowArraySize = 256;
 //! Reads every row of the current result of `stmt` (which has columns) into
 //! a new result set named `name`. Field types come from the driver's column
 //! descriptions, or from the declared types of the base tables where the
-//! connection's dialect asks for it.
-Status readResult(Connection &connection, SQLHSTMT stmt, const QString &name, std::shared_ptr<ResultSet> &out);
+//! connection's dialect asks for it; the columns named in `bytesColumns` (any
+//! letter case) are read as binary whatever their type.
+Status readResult(Connection &connection, SQLHSTMT stmt, const QString &name, const QStringList &bytesColumns,
+                  std::shared_ptr<ResultSet> &out);
 
 }  // namespace tav::db

@@ -20,7 +20,7 @@ QString resultName(const QString &name, int index)
 }
 
 Status runOne(Connection &connection, const Prepared &p, Stage failStage, StatementResults &results,
-              const QString &name)
+              const QString &name, const ReadOptions &options)
 {
     StatementHandle h(connection);
     if (!h.ok())
@@ -40,7 +40,8 @@ Status runOne(Connection &connection, const Prepared &p, Stage failStage, Statem
         SQLNumResultCols(h.get(), &columns);
         if (columns > 0) {
             std::shared_ptr<ResultSet> set;
-            if (Status st = readResult(connection, h.get(), resultName(name, int(results.sets.size())), set); !st) {
+            const QString setName = resultName(name, int(results.sets.size()));
+            if (Status st = readResult(connection, h.get(), setName, options.bytesColumns, set); !st) {
                 if (failStage == Stage::PartlyApplied)
                     st.error() = Error(st.error().summary(), st.error().records(), failStage);
                 return st;
@@ -64,7 +65,7 @@ Status runOne(Connection &connection, const Prepared &p, Stage failStage, Statem
 }  // namespace
 
 Status execute(Connection &connection, const QString &sql, const ParameterResolver &parameters,
-               StatementResults &results, const QString &name)
+               StatementResults &results, const QString &name, const ReadOptions &options)
 {
     results = {};
     Status st = [&]() -> Status {
@@ -86,7 +87,7 @@ Status execute(Connection &connection, const QString &sql, const ParameterResolv
                          Stage::Prepare);
         for (qsizetype i = 0; i < prepared.size(); ++i)
             if (Status s = runOne(connection, prepared[i], i == 0 ? Stage::Execute : Stage::PartlyApplied, results,
-                                  name);
+                                  name, options);
                 !s)
                 return s;
         return {};
@@ -103,10 +104,10 @@ Status execute(Connection &connection, const QString &sql, const ParameterResolv
 }
 
 Status executeInto(Connection &connection, const QString &sql, const ParameterResolver &parameters,
-                   DataScope &scope, const QString &name)
+                   DataScope &scope, const QString &name, const ReadOptions &options)
 {
     StatementResults results;
-    if (Status st = execute(connection, sql, parameters, results, name); !st)
+    if (Status st = execute(connection, sql, parameters, results, name, options); !st)
         return st;
     for (const std::shared_ptr<ResultSet> &set : results.sets)
         if (scope.open(set, set->name(), false) == 0)

@@ -10,10 +10,18 @@
 #include "platform/rows/result_set.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <memory>
 
 namespace tav::db {
+
+//! How the rows of the results are read.
+struct ReadOptions {
+    //! Columns read as their bytes whatever type the driver gives them (a file
+    //! kept in a text column must not be decoded as text); any letter case.
+    QStringList bytesColumns;
+};
 
 struct StatementResults {
     //! Every result that had columns, in order.
@@ -25,7 +33,8 @@ struct StatementResults {
 //! Runs `sql` on `connection`; the result sets are named `name`, `name1`,
 //! `name2`, ... in order. On failure the error carries `sql` as its statement.
 Status execute(Connection &connection, const QString &sql, const ParameterResolver &parameters,
-               StatementResults &results, const QString &name = QStringLiteral("sqlresult"));
+               StatementResults &results, const QString &name = QStringLiteral("sqlresult"),
+               const ReadOptions &options = {});
 
 //! Runs `sql` for its effect; any rows it returns are read and dropped.
 Status execute(Connection &connection, const QString &sql, const ParameterResolver &parameters);
@@ -35,6 +44,6 @@ Status execute(Connection &connection, const QString &sql, const ParameterResolv
 //! the statement fails the scope is left as it was; a name the scope refuses
 //! as an alias is an error after the statement has run.
 Status executeInto(Connection &connection, const QString &sql, const ParameterResolver &parameters,
-                   DataScope &scope, const QString &name);
+                   DataScope &scope, const QString &name, const ReadOptions &options = {});
 
 }  // namespace tav::db

@@ -32,12 +32,13 @@ bool reportFailure(const QString &mit)
     return false;
 }
 
-db::Status runOnce(db::Connection &connection, const SqlCaller &caller, const QString &mit, const QString &hova)
+db::Status runOnce(db::Connection &connection, const SqlCaller &caller, const QString &mit, const QString &hova,
+                   const db::ReadOptions &reading)
 {
     const CallerResolver resolver(caller);
     if (hova.isEmpty())
         return db::execute(connection, mit, resolver);
-    return db::executeInto(connection, mit, resolver, caller.dataScope(), hova);
+    return db::executeInto(connection, mit, resolver, caller.dataScope(), hova, reading);
 }
 
 }  // namespace
@@ -63,7 +64,8 @@ std::optional<Value> CallerResolver::lookup(const db::MarkerRef &marker) const
     return std::nullopt;
 }
 
-bool call_sql(const SqlCaller &caller, const QString &mit, const QString &hova, LocalCopy curs_dbf)
+bool call_sql(const SqlCaller &caller, const QString &mit, const QString &hova, LocalCopy curs_dbf,
+              const db::ReadOptions &reading)
 {
     DataScope &scope = caller.dataScope();
     const bool copy = curs_dbf == LocalCopy::Yes && !hova.isEmpty();
@@ -82,7 +84,7 @@ bool call_sql(const SqlCaller &caller, const QString &mit, const QString &hova, 
     }
 
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-        const db::Status status = runOnce(*connection, caller, mit, hova);
+        const db::Status status = runOnce(*connection, caller, mit, hova, reading);
         if (status)
             return copy ? cursor_to_dbf(scope, hova) : true;
         qWarning().noquote() << status.error().text();

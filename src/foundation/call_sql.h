@@ -7,6 +7,7 @@
 // is shown first and kept in command.sql.
 
 #include "db/markers.h"
+#include "db/statement.h"
 #include "platform/rows/data_scope.h"
 
 #include <QString>
@@ -42,9 +43,10 @@ enum class LocalCopy { No, Yes };
 
 // Runs `mit`; with a result name the rows open under it in the caller's scope
 // (replacing a set of that name). True when the statement ran (and the
-// local copy, when asked for, was made).
+// local copy, when asked for, was made). `reading` names columns fetched as
+// bytes (files kept in the database).
 bool call_sql(const SqlCaller &caller, const QString &mit, const QString &hova = {},
-              LocalCopy curs_dbf = LocalCopy::No);
+              LocalCopy curs_dbf = LocalCopy::No, const db::ReadOptions &reading = {});
 // The same for a caller that works in the global data scope.
 bool call_sql(const QString &mit, const QString &hova = {}, LocalCopy curs_dbf = LocalCopy::No);
 

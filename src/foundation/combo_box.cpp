@@ -5,6 +5,7 @@
 #include "platform/rows/result_set.h"
 
 #include <QAbstractItemView>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -138,8 +139,11 @@ void a_combo::bindSource()
         source_->setOrder(ctag);
     }
 
+    // A drop-down list: the line edit only shows the entry or the search
+    // text; typing, Del and paste go to the search, never into the text.
     setEditable(true);
-    lineEdit()->setReadOnly(false);
+    lineEdit()->setReadOnly(true);
+    lineEdit()->installEventFilter(this);
     setCompleter(nullptr);
     fillList();
     source_->goTop();
@@ -235,16 +239,42 @@ void a_combo::keyPressEvent(QKeyEvent *event)
     lineEdit()->setCursorPosition(int(csearchstring_.size()));
 }
 
+void a_combo::clearShown()
+{
+    setCurrentIndex(-1);
+    if (lineEdit())
+        lineEdit()->clear();
+}
+
 void a_combo::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::RightButton) {
-        setCurrentIndex(-1);
-        if (lineEdit())
-            lineEdit()->clear();
+        clearShown();
         event->accept();
         return;
     }
     a_control::mousePressEvent(event);
+}
+
+void a_combo::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The right press has cleared the text; no menu of any kind follows.
+    event->accept();
+}
+
+bool a_combo::eventFilter(QObject *watched, QEvent *event)
+{
+    // A click on the text lands on the inner line edit, not on the box.
+    if (watched == lineEdit()) {
+        if (event->type() == QEvent::MouseButtonPress
+            && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+            clearShown();
+            return true;
+        }
+        if (event->type() == QEvent::ContextMenu)
+            return true;
+    }
+    return a_control::eventFilter(watched, event);
 }
 
 }  // namespace tav

@@ -60,7 +60,10 @@ protected:
     void gotFocus() override;
     void lostFocus() override;
     void keyPressEvent(QKeyEvent *event) override;
+    // Right click clears the shown text, on the arrow or on the text.
     void mousePressEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     const QWidget *boundWidget() const override { return this; }
     std::optional<Value> readEntry(const Field &field) const override;
     void showValue(const Value &value, const Field &field) override;
@@ -71,6 +74,7 @@ private:
     // Row (0-based, in list order) of the first entry beginning with `prefix`; -1 none.
     int findPrefix(const QString &prefix) const;
     void show(int row, int selectFrom);
+    void clearShown();
 
     std::shared_ptr<DataScope> scope_;
     std::shared_ptr<ResultSet> source_;

@@ -2,6 +2,7 @@
 // The main window of a program of the system: its document area is where
 // the program's forms open (form_windows.h).
 
+#include <QBrush>
 #include <QMainWindow>
 #include <QString>
 
@@ -17,11 +18,14 @@ public:
 
     QMdiArea *mdiArea() const { return mdi_; }
     // Lays the picture file on the background of the document area; a file
-    // that is missing or no picture leaves the background as it was.
-    void setBackgroundPicture(const QString &path);
+    // that is missing or no picture leaves the background as it was (false).
+    bool setBackgroundPicture(const QString &path);
+    // The document area's own background, as before any picture.
+    void setPlainBackground();
 
 private:
     QMdiArea *mdi_;
+    QBrush plain_;
 };
 
 }  // namespace tav

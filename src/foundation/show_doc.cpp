@@ -119,7 +119,9 @@ void show_doc(DataScope &scope, qint64 docidm, const DocumentInPlace &showInPlac
     }
     const db::MapResolver variables{{QStringLiteral("docidM"), Value::number(docidm)}};
     const SqlCaller caller{&scope, &variables};
-    if (!call_sql(caller, QStringLiteral("select * from docsor where docid= ?docidM"), QStringLiteral("res")))
+    // The file bytes as stored, whatever type the column has.
+    if (!call_sql(caller, QStringLiteral("select * from docsor where docid= ?docidM"), QStringLiteral("res"),
+                  LocalCopy::No, db::ReadOptions{{QStringLiteral("dokumentxt")}}))
         return;
     if (!userMayView(caller, scope)) {
         messagebox2(kRefused, msgbox::IconStop);
@@ -144,8 +146,11 @@ void show_doc(DataScope &scope, qint64 docidm, const DocumentInPlace &showInPlac
             if (showInPlace)
                 showInPlace(embedded.bytes(), fnev.value_or(QString()));
         } else {
-            if (fnev)
-                showFile(*fnev, res->value(QStringLiteral("dokumentxt")).value_or(Value()).bytes());
+            const QByteArray bytes = res->value(QStringLiteral("dokumentxt")).value_or(Value()).bytes();
+            if (bytes.isEmpty())
+                messagebox2(QStringLiteral("Nincs csatolt dokumentum!"));
+            else if (fnev)
+                showFile(*fnev, bytes);
             else
                 messagebox2(QStringLiteral("A dokumentum neve nem használható: ") + stored, msgbox::IconStop);
         }

@@ -15,7 +15,11 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDebug>
+#include <QKeySequence>
 #include <QLabel>
+#include <QScreen>
+#include <QShortcut>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTimer>
 
@@ -150,6 +154,11 @@ login::login(const FormArguments &arguments, QWidget *parent) : a_form(parent)
     connect(rendben, &QPushButton::clicked, this, &login::ok);
     connect(megse, &QPushButton::clicked, this, &login::cancel);
     connect(panelGomb, &QPushButton::clicked, this, &login::togglePanel);
+    // As in any dialog with these two buttons: Enter is OK and Esc Cancel,
+    // from whichever box has the focus.
+    for (const QKeySequence &key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)})
+        connect(new QShortcut(key, this), &QShortcut::activated, rendben, &QPushButton::click);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, megse, &QPushButton::click);
 }
 
 bool login::Load()
@@ -169,6 +178,18 @@ void login::Init()
         rendben->setFocus();
         // Pressed once the form is on the screen, so that closing it ends its modal run.
         QTimer::singleShot(0, this, &login::ok);
+    }
+}
+
+void login::showEvent(QShowEvent *event)
+{
+    a_form::showEvent(event);
+    if (!isWindow() || event->spontaneous())
+        return;
+    if (const QScreen *screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
     }
 }
 

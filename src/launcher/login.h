@@ -50,6 +50,8 @@ protected:
     void Init() override;
     void Resize() override;
     void closeEvent(QCloseEvent *event) override;
+    // Centred on its screen each time it is shown.
+    void showEvent(QShowEvent *event) override;
 
 private:
     enum class Password { Right, Wrong };

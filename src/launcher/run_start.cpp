@@ -110,7 +110,9 @@ bool run_start::start()
     createNamed(QStringLiteral("menu_start"), {});
     if (!switchSaysNo(pv.spkep))
         openForm(QStringLiteral("splash"), {QStringLiteral("Images\\keszvan.avi")}, true);
-    window_->setBackgroundPicture(workingPath(pv.bmpkep));
+    // The black picture was for the splash only.
+    if (!window_->setBackgroundPicture(workingPath(pv.bmpkep)))
+        window_->setPlainBackground();
     const IoResult<int> removed = removeMatching(QDir::currentPath(), QStringLiteral("*.tmp"));
     if (!removed)
         qWarning().noquote() << removed.error();
@@ -160,7 +162,7 @@ bool run_start::takeGuard()
     case FolderGuard::Outcome::Taken:
         return true;
     case FolderGuard::Outcome::Held:
-        window_->show();
+        // No window is up yet: the message stands alone.
         messagebox2(QStringLiteral("Egyszer már belépett ebbe a rendszerbe!"), msgbox::IconStop);
         return false;
     case FolderGuard::Outcome::Failed:

@@ -113,13 +113,14 @@ void tav_leiras::ok()
     if (!path.isEmpty() && call_sql(caller, QStringLiteral("select * from tablak"), QStringLiteral("tablak"))
         && olderThanStamp(path, documentsStamp(scope))) {
         const QString kdoc = QStringLiteral("kdoc");
-        if (call_sql(caller, QStringLiteral("select docfiletxt from ebdocok where neve=?doc.neve"), kdoc)) {
+        // The file's bytes as stored, whatever type the column has.
+        if (call_sql(caller, QStringLiteral("select docfiletxt from ebdocok where neve=?doc.neve"), kdoc,
+                     LocalCopy::No, db::ReadOptions{{QStringLiteral("docfiletxt")}})) {
             const std::shared_ptr<ResultSet> fetched = scope.set(kdoc);
-            const Value bytes = fetched && fetched->goTop() ? fetched->value(0) : Value();
-            if (!bytes.isNull()) {
+            const QByteArray bytes = fetched && fetched->goTop() ? fetched->value(0).bytes() : QByteArray();
+            if (!bytes.isEmpty()) {
                 QDir().mkpath(QFileInfo(path).absolutePath());
-                const IoStatus written = writeFileAtomically(
-                    path, bytes.isText() ? bytes.text().toUtf8() : bytes.bytes());
+                const IoStatus written = writeFileAtomically(path, bytes);
                 if (!written)
                     messagebox2(written.error(), msgbox::IconStop);
             }
@@ -134,10 +135,10 @@ void tav_leiras::ok()
         return;
     }
     uiHost().notice(QStringLiteral("Acrobat Reader betöltése"), 2, NoticeMode::NoWait);
-    const QString program = AssocExe(path);
-    if (!program.isEmpty())
-        if (const IoStatus started = startDetached(program, {path}); !started)
-            messagebox2(started.error(), msgbox::IconStop);
+    // The program's own arguments from its desktop entry, as for the release notes.
+    if (!AssocExe(path).isEmpty())
+        if (const IoStatus opened = openWithAssociatedProgram(path); !opened)
+            messagebox2(opened.error(), msgbox::IconStop);
 }
 
 }  // namespace tav

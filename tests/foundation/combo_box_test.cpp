@@ -4,10 +4,13 @@
 #include "foundation/combo_box.h"
 #include "platform/rows/data_scope.h"
 #include "platform/rows/result_set.h"
+#include "user_input.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
 
 namespace tav {
 namespace {
@@ -164,6 +167,65 @@ TEST_F(AComboTest, RightClickClearsTheShownText)
     QApplication::sendEvent(form->combo, &click);
     EXPECT_EQ(form->combo->shownText(), QString());
     EXPECT_FALSE(form->combo->get_dvalue());
+}
+
+// What a user does to a table-bound box through the shown window: keys go
+// to the focused box, a right click lands on whatever lies under the pointer
+// (the inner line edit over the text, the box itself over the arrow).
+TEST_F(AComboTest, TheUserOnlyPicksAnEntryAndARightClickAnywhereClearsIt)
+{
+    std::unique_ptr<town_form> form(a_form::create(new town_form));
+    form->resize(400, 200);
+    a_combo *combo = form->combo;
+    combo->setGeometry(10, 10, 200, 24);
+    form->second->setGeometry(10, 60, 200, 24);
+    ASSERT_TRUE(testing::showAndActivate(form.get()));
+    combo->setFocus();
+    ASSERT_TRUE(combo->hasFocus());
+
+    // Leaving the box ends the search; the next letters start a new one.
+    const auto tabAwayAndBack = [&] {
+        testing::pressKey(form.get(), Qt::Key_Tab);
+        ASSERT_TRUE(form->second->hasFocus());
+        testing::pressKey(form.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_TRUE(combo->hasFocus());
+    };
+    QApplication::clipboard()->setText(QStringLiteral("Pécs"));
+    struct Keys {
+        const char *what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+    };
+    const Keys edits[] = {
+        {"an upper-case accented letter", Qt::Key_Eacute, Qt::ShiftModifier, QStringLiteral("É")},
+        {"Del", Qt::Key_Delete, Qt::NoModifier, {}},
+        {"paste", Qt::Key_V, Qt::ControlModifier, {}},
+    };
+    for (const Keys &k : edits) {
+        testing::typeText(form.get(), QStringLiteral("Bug"));
+        ASSERT_EQ(combo->shownText(), QStringLiteral("Bugac")) << k.what;
+        QTest::sendKeyEvent(QTest::Click, form->windowHandle(), k.key, k.text, k.modifiers);
+        EXPECT_EQ(combo->lineEdit()->text(), QStringLiteral("Bugac")) << k.what;
+        EXPECT_EQ(combo->currentIndex(), combo->findText(QStringLiteral("Bugac"))) << k.what;
+        EXPECT_TRUE(combo->get_dvalue()) << k.what;
+        tabAwayAndBack();
+    }
+
+    const QPoint onText(20, combo->height() / 2);
+    const QPoint onArrow(combo->width() - 6, combo->height() / 2);
+    for (const QPoint at : {onText, onArrow}) {
+        testing::typeText(form.get(), QStringLiteral("Gy"));
+        ASSERT_EQ(combo->shownText(), QStringLiteral("Győr"));
+        testing::clickAt(combo, at, Qt::RightButton);
+        QApplication::processEvents();
+        EXPECT_EQ(combo->lineEdit()->text(), QString()) << at.x();
+        EXPECT_FALSE(combo->get_dvalue()) << at.x();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no edit menu, no list";
+        for (QWidget *top : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<QMenu *>(top) && top->isVisible()) << at.x();
+        tabAwayAndBack();
+    }
 }
 
 }  // namespace

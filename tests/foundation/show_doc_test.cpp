@@ -186,6 +186,33 @@ TEST_F(ShowDoc, FilesOneAfterTheOtherUnderTheirLastNamePart)
     EXPECT_EQ(QFileInfo(documents.filePath("a.txt")).permissions() & (QFile::ReadOther | QFile::ExeOwner), 0);
 }
 
+// A server that keeps the files in a text column: each is written byte for
+// byte as stored; one without bytes is told, with no empty file and no viewer.
+TEST_F(ShowDoc, AFileIsWrittenByItsBytesWhateverTheColumnsType)
+{
+    database_.sqlite(QStringLiteral(
+        "drop table docsor;"
+        "create table docsor (docsorid integer primary key autoincrement, docid int not null,"
+        "  dokumentum image, dokumentxt text, filenev varchar(100));"
+        "insert into docsor (docid, dokumentxt, filenev) values (1, X'00ff8081e90a', 'bin.txt'),"
+        "  (1, 'árvíztűrő', 'szoveg.txt'), (1, X'', 'ures.txt'), (1, null, 'semmi.txt');"));
+    const QDir documents(documents_);  // the user's own folder: files of earlier runs stay there
+    for (const char *name : {"bin.txt", "szoveg.txt", "ures.txt", "semmi.txt"})
+        QFile::remove(documents.filePath(name));
+    publicVariables().useridm = 2;
+    show_doc(scope_, 1);
+    QStringList expected = opening(QStringLiteral("bin.txt"));
+    expected << QStringLiteral("M:") + kNext << opening(QStringLiteral("szoveg.txt")) << QStringLiteral("M:") + kNext
+             << QStringLiteral("M:Nincs csatolt dokumentum!") << QStringLiteral("M:") + kNext
+             << QStringLiteral("M:Nincs csatolt dokumentum!");
+    EXPECT_EQ(seen(), expected);
+    EXPECT_EQ(readFile(documents.filePath("bin.txt")).toHex(), QByteArray("00ff8081e90a"));
+    EXPECT_EQ(readFile(documents.filePath("szoveg.txt")), QStringLiteral("árvíztűrő").toUtf8());
+    for (const char *name : {"ures.txt", "semmi.txt"})
+        EXPECT_FALSE(QFile::exists(documents.filePath(name))) << name;
+    EXPECT_EQ(viewed(2), (QStringList{documents.filePath("bin.txt"), documents.filePath("szoveg.txt")}));
+}
+
 TEST_F(ShowDoc, EmbeddedObjectStaysInTheWorkSet)
 {
     publicVariables().useridm = 2;

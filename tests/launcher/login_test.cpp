@@ -1,6 +1,7 @@
 #include "launcher/login.h"
 
 #include "demo_database_fixture.h"
+#include "foundation/user_input.h"
 #include "foundation/class_registry.h"
 #include "foundation/sql_connection.h"
 #include "foundation/login_streams.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QPushButton>
+#include <QScreen>
 
 using namespace tav;
 using tav::test::kAdmin;
@@ -352,6 +354,46 @@ TEST_F(Login, ThePanelButtonShowsAndHidesTheSqlLogin)
     form_->togglePanel();
     EXPECT_EQ(form_->height(), 160);
     EXPECT_EQ(form_->panelGomb->text(), QStringLiteral(">>>"));
+}
+
+// As a user meets it: the form in the middle of the screen, Enter for OK
+// and Esc for Cancel whichever box has the focus (a click puts it there).
+TEST_F(Login, EnterConfirmsAndEscCancelsFromAnyBoxOfTheCentredForm)
+{
+    using Box = QWidget *(*)(login &);
+    const Box user = [](login &f) -> QWidget * { return f.felhasznalo; };
+    const Box password = [](login &f) -> QWidget * { return f.jelszo; };
+    const Box source = [](login &f) -> QWidget * { return f.kapcsolat; };
+    struct Case {
+        const char *what;
+        Box box;
+        Qt::Key key;
+        int user;
+    };
+    const Case cases[] = {
+        {"Enter in the user box", user, Qt::Key_Return, 1},
+        {"Enter of the keypad in the password box", password, Qt::Key_Enter, 1},
+        {"Enter in the data-source box", source, Qt::Key_Return, 1},
+        {"Esc in the user box", user, Qt::Key_Escape, 0},
+        {"Esc in the password box", password, Qt::Key_Escape, 0},
+        {"Esc in the data-source box", source, Qt::Key_Escape, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        publicVariables().useridm = 0;
+        closed_ = false;
+        ASSERT_NE(open(kAdmin, kAdminPassword), nullptr);
+        ASSERT_TRUE(tav::testing::showAndActivate(form_.get()));
+        const QRect screen = form_->screen()->availableGeometry();
+        EXPECT_LE((form_->frameGeometry().center() - screen.center()).manhattanLength(), 2);
+
+        QWidget *box = c.box(*form_);
+        tav::testing::clickAt(box, QPoint(10, box->height() / 2));
+        ASSERT_TRUE(box->hasFocus() || box->isAncestorOf(QApplication::focusWidget()));
+        tav::testing::pressKey(form_.get(), c.key);
+        EXPECT_TRUE(test::processEventsUntil([this] { return closed_; }));
+        EXPECT_EQ(publicVariables().useridm, c.user);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QMdiArea>
 #include <QPixmap>
 #include <QSysInfo>
 
@@ -201,7 +202,7 @@ TEST_F(RunStart, HeldGuardRefusesTheStartAndIsFreeAfterTheRun)
         EXPECT_FALSE(second.start());
         EXPECT_EQ(host_.messages(), QStringList{kSecondLauncher});
         EXPECT_EQ(host_.calls()[0].style, 16);
-        EXPECT_TRUE(second.mainWindow()->isVisible());
+        EXPECT_FALSE(second.mainWindow()->isVisible());  // the message stands alone
     }
     FolderGuard guard;
     EXPECT_EQ(guard.take(QDir(folder_).filePath(run_start::lockFileName())), FolderGuard::Outcome::Taken);
@@ -266,6 +267,49 @@ TEST_F(RunStart, WorkFilesOfAnEarlierRunGo)
     EXPECT_FALSE(QFile::exists(QDir(folder_).filePath(QStringLiteral("_kivmezo.tmp"))));
     EXPECT_FALSE(QFile::exists(QDir(folder_).filePath(QStringLiteral("SEL2.TMP"))));
     EXPECT_TRUE(QFile::exists(QDir(folder_).filePath(QStringLiteral("maradjon.dbf"))));
+}
+
+}  // namespace
+
+namespace {
+
+// The black picture lies behind the splash; after it the document area
+// shows the start-up file's picture, or its own plain background.
+TEST_F(RunStart, TheBlackBackgroundIsTheSplashesOnly)
+{
+    const auto picture = [this](const char *name, QColor colour) {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(QDir(folder_).filePath(QString::fromLatin1(name)), "BMP"));
+    };
+    picture("black.bmp", Qt::black);
+    picture("kep.bmp", Qt::red);
+    QFile unreadable(QDir(folder_).filePath(QStringLiteral("rossz.bmp")));
+    ASSERT_TRUE(unreadable.open(QIODevice::WriteOnly));
+    unreadable.write("no picture");
+    unreadable.close();
+
+    struct Case {
+        const char *background;
+        QColor shown;  // invalid: no picture at all
+    };
+    const Case cases[] = {
+        {"", QColor()}, {"nincs.bmp", QColor()}, {"rossz.bmp", QColor()}, {"kep.bmp", QColor(Qt::red)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.background);
+        writeIni("[Defaults]\r\nSplash=NO\r\nBackGround=" + QByteArray(c.background) + "\r\n");
+        run_start program;
+        ASSERT_TRUE(program.start());
+        const QBrush brush = program.mainWindow()->mdiArea()->background();
+        if (c.shown.isValid()) {
+            ASSERT_FALSE(brush.textureImage().isNull());
+            EXPECT_EQ(brush.textureImage().pixelColor(0, 0), c.shown);
+        } else {
+            EXPECT_TRUE(brush.textureImage().isNull());
+            EXPECT_NE(brush.color(), QColor(Qt::black));
+        }
+    }
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include "connected_demo_fixture.h"
 #include "platform/core/file_paths.h"
+#include "platform/qt_app.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTableWidget>
 #include <memory>
 
@@ -124,6 +127,84 @@ TEST_F(DocumentationViewer, DoesNotOpenWhenTheSettingsCannotBeRead)
     EXPECT_EQ(open(), nullptr);
     EXPECT_FALSE(host_.messages().isEmpty());
     EXPECT_EQ(publicVariables().handle, -1);
+}
+
+// A server that keeps the documents in a text column: the file is written
+// byte for byte as stored, and a row without bytes leaves no empty file.
+TEST_F(DocumentationViewer, TheDocumentIsWrittenByItsBytesWhateverTheColumnsType)
+{
+    sqlite(QStringLiteral("drop table ebdocok;"
+                          "create table ebdocok (ebdocokid integer primary key autoincrement,"
+                          "  neve varchar(80) collate nocase not null, docneve varchar(80), docfiletxt text);"));
+    struct Case {
+        const char *what;
+        const char *stored;   // as the statement writes it
+        QByteArray expected;  // the local copy; empty: none
+    };
+    const Case cases[] = {
+        {"a binary file", "X'255044460a00ff8081e9'", QByteArray::fromHex("255044460a00ff8081e9")},
+        {"text", "'árvíztűrő'", QStringLiteral("árvíztűrő").toUtf8()},
+        {"empty", "X''", {}},
+        {"empty text", "''", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        sqlite(QStringLiteral("delete from ebdocok;"));
+        sqlite(QStringLiteral("insert into ebdocok (neve, docneve, docfiletxt) values ('Leírás', 'leiras.tavdoc', %1);")
+                   .arg(QString::fromUtf8(c.stored)));
+        QFile::remove(workFile(QStringLiteral("Common/leiras.tavdoc")));
+        host_.clear();
+        ASSERT_NE(open(), nullptr);
+        form_->ok();
+        if (c.expected.isEmpty()) {
+            EXPECT_FALSE(QFile::exists(workFile(QStringLiteral("Common/leiras.tavdoc"))));
+            EXPECT_EQ(host_.messages(), QStringList{QStringLiteral("Sajnos nem találom a ")
+                                                    + workFile(QStringLiteral("Common/leiras.tavdoc"))
+                                                    + QStringLiteral(" leírást!")});
+        } else {
+            EXPECT_EQ(copy(QStringLiteral("leiras.tavdoc")).toHex(), c.expected.toHex());
+            EXPECT_TRUE(host_.messages().isEmpty()) << host_.messages().join(QLatin1Char('|')).toStdString();
+        }
+    }
+}
+
+// The document opens through its type's desktop entry with the entry's own
+// arguments; an entry that runs in a terminal is no viewer and is passed over.
+TEST_F(DocumentationViewer, OpensTheDocumentWithTheArgumentsOfItsDesktopEntry)
+{
+    QTemporaryDir desktop;
+    ASSERT_TRUE(desktop.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(desktop.filePath(QStringLiteral("config"))));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(desktop.filePath(QStringLiteral("etc"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(desktop.filePath(QStringLiteral("data"))));
+    qputenv("XDG_DATA_DIRS", "/usr/share");
+    const QString viewer = desktop.filePath(QStringLiteral("viewer.sh"));
+    const QString log = desktop.filePath(QStringLiteral("opened.txt"));
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write(viewer, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + QFile::encodeName(log) + ".part\"\nmv \""
+                      + QFile::encodeName(log) + ".part\" \"" + QFile::encodeName(log) + "\"\n");
+    QFile::setPermissions(viewer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    write(desktop.filePath(QStringLiteral("data/applications/terminalos.desktop")),
+          "[Desktop Entry]\nType=Application\nExec=\"" + QFile::encodeName(viewer) + "\" --terminal %f\nTerminal=true\n");
+    write(desktop.filePath(QStringLiteral("data/applications/tavview.desktop")),
+          "[Desktop Entry]\nType=Application\nExec=\"" + QFile::encodeName(viewer) + "\" --oldal 1 %f\n");
+    write(desktop.filePath(QStringLiteral("config/mimeapps.list")),
+          "[Default Applications]\ntext/plain=terminalos.desktop;tavview.desktop;\n");
+
+    store(QStringLiteral("Jegyzet"), QStringLiteral("jegyzet.txt"), "X'6a656779'");
+    ASSERT_NE(open(), nullptr);
+    form_->ok();
+    EXPECT_TRUE(host_.messages().isEmpty()) << host_.messages().join(QLatin1Char('|')).toStdString();
+    QFile opened(log);
+    EXPECT_TRUE(test::processEventsUntil([&] { return opened.exists(); }));
+    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(opened.readAll()),
+              QStringLiteral("--oldal\n1\n") + workFile(QStringLiteral("Common/jegyzet.txt")) + u'\n');
 }
 
 }  // namespace

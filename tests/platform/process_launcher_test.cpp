@@ -97,8 +97,10 @@ protected:
                   "[Desktop Entry]\nExec=/bin/true\nHidden=true\nMimeType=application/zip;\n");
         writeFile(dir.filePath("data/applications/hianyzik.desktop"),
                   "[Desktop Entry]\nExec=/nincs/ilyen/nezo %f\nMimeType=application/zip;\n");
+        writeFile(dir.filePath("data/applications/terminalos.desktop"),
+                  "[Desktop Entry]\nExec=/bin/true %f\nTerminal=true\nMimeType=text/plain;application/zip;\n");
         writeFile(dir.filePath("config/mimeapps.list"),
-                  "[Default Applications]\ntext/plain=nincs.desktop;tavview.desktop;\n");
+                  "[Default Applications]\ntext/plain=nincs.desktop;terminalos.desktop;tavview.desktop;\n");
     }
     void TearDown() override
     {
@@ -118,10 +120,10 @@ TEST_F(AssociationTest, FindsTheProgramOfTheFilesType)
         const char *file;
         bool found;
     } cases[] = {
-        {"jegyzet.txt", true},     // the default of text/plain (the first entry is not installed)
+        {"jegyzet.txt", true},     // the default of text/plain (the first is not installed, the next runs in a terminal)
         {"adat.csv", true},        // CSV derives from text/plain
         {"KEP.PNG", true},         // declared by an installed entry
-        {"csomag.zip", false},     // only a hidden entry and one whose program is missing
+        {"csomag.zip", false},     // only entries hidden, in a terminal, or whose program is missing
         {"adat.tavirka_ismeretlen", false},
     };
     for (const auto &c : cases)

@@ -316,6 +316,30 @@ TEST_F(QtUiHostTest, WaitingNoticeKeepsAShortcutKeyFromRunning)
     EXPECT_EQ(saves, 3);
 }
 
+// A notice that does not wait is on the screen before its caller goes on
+// with the work it announces, without the event loop running in between.
+TEST_F(QtUiHostTest, ANoticeThatDoesNotWaitIsPaintedBeforeItReturns)
+{
+    struct PaintWatch : QObject {
+        QStringList painted;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                if (auto *label = qobject_cast<QLabel *>(watched))
+                    painted << label->text();
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
+    host.notice("Frissítő csomag hígítása ...", 0, NoticeMode::NoWait);
+    host.showWait("Kérem, várjon!");
+    qApp->removeEventFilter(&watch);
+    EXPECT_TRUE(watch.painted.contains("Frissítő csomag hígítása ...")) << watch.painted.join('|').toStdString();
+    EXPECT_TRUE(watch.painted.contains("Kérem, várjon!"));
+    host.clearNotice();
+    host.clearWait();
+}
+
 TEST_F(QtUiHostTest, ANewNoticeReplacesTheOpenOneAndClearRemovesIt)
 {
     host.notice("első", 0, NoticeMode::NoWait);

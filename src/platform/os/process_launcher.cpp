@@ -183,14 +183,16 @@ struct Command {
 };
 
 // The command of an installed, visible desktop entry; nothing when the entry
-// is missing, hidden or its program is not there.
+// is missing, hidden, runs in a terminal (no viewer for a desktop user: it
+// would start with nowhere to show the file) or its program is not there.
 std::optional<Command> commandOf(const QString &desktopId, const QString &file)
 {
     const QString path = desktopFile(desktopId);
     if (path.isEmpty())
         return std::nullopt;
     const QHash<QString, QString> entry = readGroup(path, QStringLiteral("Desktop Entry"));
-    if (entry.value(QStringLiteral("Hidden")) == QLatin1String("true"))
+    if (entry.value(QStringLiteral("Hidden")) == QLatin1String("true")
+        || entry.value(QStringLiteral("Terminal")) == QLatin1String("true"))
         return std::nullopt;
     const QStringList args = splitExec(unescapeValue(entry.value(QStringLiteral("Exec"))));
     if (args.isEmpty())

@@ -3,7 +3,8 @@
 // both without waiting. The association follows the freedesktop.org rules:
 // the file's MIME type (and its parent types), the default applications of
 // the mimeapps.list files, then the applications that declare the type, and
-// the Exec line of the chosen desktop entry.
+// the Exec line of the chosen desktop entry. Entries that are hidden or run
+// in a terminal are passed over.
 
 #include "platform/core/io_result.h"
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -18,6 +19,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -106,6 +108,19 @@ QRect anchorGeometry()
         return w->frameGeometry();
     QScreen *screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+}
+
+// Paints a shown text window now: its caller goes on working (unpacking,
+// fetching) without letting the event loop run. Until the window system has
+// put the window on the screen there is nothing to paint on, so it is given a
+// moment for that, with no user input taken meanwhile.
+void paintNow(QLabel *window)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (window->windowHandle() && !window->windowHandle()->isExposed() && waited.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    window->repaint();
 }
 
 void closeTextWindow(QPointer<QLabel> &window)
@@ -250,8 +265,13 @@ void QtUiHost::notice(const QString &text, double timeoutSeconds, NoticeMode mod
     qApp->installEventFilter(d.get());
     if (timeoutSeconds > 0)
         d->noticeTimer.start(static_cast<int>(std::lround(std::min(timeoutSeconds * 1000, double(INT_MAX)))));
-    if (mode == NoticeMode::NoWait)
+    if (mode == NoticeMode::NoWait) {
+        // Everything is set: whatever runs while it is painted finds the notice complete.
+        const QPointer<QLabel> shown = d->notice;
+        if (shown)
+            paintNow(shown);
         return;
+    }
     QEventLoop loop;
     QEventLoop *outer = std::exchange(d->noticeLoop, &loop);
     loop.exec();
@@ -276,7 +296,7 @@ void QtUiHost::showWait(const QString &text)
     const QRect anchor = anchorGeometry();
     d->wait->move(anchor.center() - d->wait->rect().center());
     d->wait->show();
-    d->wait->repaint();
+    paintNow(d->wait);
     if (!d->waitCursor) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         d->waitCursor = true;
