@@ -93,8 +93,29 @@ DemoWindow::DemoWindow(const QString &commandLine, QWidget *parent) : MainWindow
     QMenu *data = menuBar()->addMenu(QStringLiteral("&Törzsadatok"));
     partnerek_ = data->addAction(QStringLiteral("Partnerek"), this, [] { openDemoForm(QStringLiteral("partnerek")); });
     penztar_ = data->addAction(QStringLiteral("Pénztár"), this, [] { openDemoForm(QStringLiteral("penztar")); });
+    addQueryMenu();
     statusBar()->addPermanentWidget(new QLabel(QStringLiteral("Kapott parancssor: ") + commandLine));
     resize(900, 640);
+}
+
+// The query builder on the demo invoices: empty, or with a query of the
+// stored reports (fetched anew each time, as their names begin with XA_).
+void DemoWindow::addQueryMenu()
+{
+    QMenu *queries = menuBar()->addMenu(QStringLiteral("&Lekérdezések"));
+    const auto builder = [](const QString &query) {
+        return [query] {
+            if (!formClassAvailable(QStringLiteral("leker")))
+                return;
+            FormArguments arguments{QStringLiteral("SZAMLA")};
+            if (!query.isEmpty())
+                arguments << QStringLiteral("SZAMLA") << query;
+            runModalForm(QStringLiteral("leker"), arguments);
+        };
+    };
+    lekerdezo_ = queries->addAction(QStringLiteral("Általános lekérdező"), this, builder(QString()));
+    mentett_ = queries->addAction(QStringLiteral("Mentett lekérdezés"), this, builder(QStringLiteral("XA_FORGALOM")));
+    havi_ = queries->addAction(QStringLiteral("Havi forgalom"), this, builder(QStringLiteral("XA_HAVI")));
 }
 
 }  // namespace tav::demo_module

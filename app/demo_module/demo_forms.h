@@ -36,9 +36,19 @@ public:
     QAction *partnerekAction() const { return partnerek_; }
     QAction *penztarAction() const { return penztar_; }
 
+    // The query builder's menu: a new query on the invoices, the stored ones.
+    QAction *lekerdezoAction() const { return lekerdezo_; }
+    QAction *mentettAction() const { return mentett_; }
+    QAction *haviAction() const { return havi_; }
+
 private:
     QAction *partnerek_;
     QAction *penztar_;
+    // The query builder's menu.
+    void addQueryMenu();
+    QAction *lekerdezo_ = nullptr;
+    QAction *mentett_ = nullptr;
+    QAction *havi_ = nullptr;
 };
 
 // Opens the form of class `className`, or brings it to the front when it is open.

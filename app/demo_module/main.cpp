@@ -14,6 +14,7 @@
 #include "foundation/procedure_library.h"
 #include "foundation/utility.h"
 #include "launcher/launcher_forms.h"
+#include "query/query_forms.h"
 #include "platform/rows/data_scope.h"
 #include "platform/state/public_variables.h"
 
@@ -94,6 +95,7 @@ int main(int argc, char *argv[])
     tav::db::useOdbcIniOf(QDir::currentPath());
     tav::loadProcedureLibrary();
     tav::registerLauncherForms();
+    tav::registerQueryForms();
     tav::demo_module::registerDemoForms();
     tav::publicVariables().prgid = kDemoProgram;
     if (!logIn(fields(arguments)))

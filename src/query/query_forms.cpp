@@ -3,6 +3,7 @@
 #include "foundation/class_registry.h"
 #include "query/calcul.h"
 #include "query/groups.h"
+#include "query/leker.h"
 #include "query/lista_out.h"
 #include "query/output.h"
 #include "query/printwhen.h"
@@ -22,6 +23,7 @@ void registerQueryForms()
     registerFormClass<lista_out>(QStringLiteral("lista_out"));
     registerFormClass<report_out>(QStringLiteral("report_out"));
     registerRiportGen();
+    registerFormClass<leker>(QStringLiteral("leker"));
 }
 
 }  // namespace tav
