@@ -97,8 +97,29 @@ DemoWindow::DemoWindow(const QString &commandLine, QWidget *parent) : MainWindow
     QMenu *maintenance = menuBar()->addMenu(QStringLiteral("&Karbantartás"));
     evek_ = maintenance->addAction(QStringLiteral("Könyvelési évek"), this, [] { openDemoForm(QStringLiteral("evek")); });
     ftpTeszt_ = maintenance->addAction(QStringLiteral("FTP teszt"), this, [] { openDemoForm(QStringLiteral("ftp_teszt")); });
+    addQueryMenu();
     statusBar()->addPermanentWidget(new QLabel(QStringLiteral("Kapott parancssor: ") + commandLine));
     resize(900, 640);
+}
+
+// The query builder on the demo invoices: empty, or with a query of the
+// stored reports (fetched anew each time, as their names begin with XA_).
+void DemoWindow::addQueryMenu()
+{
+    QMenu *queries = menuBar()->addMenu(QStringLiteral("&Lekérdezések"));
+    const auto builder = [](const QString &query) {
+        return [query] {
+            if (!formClassAvailable(QStringLiteral("leker")))
+                return;
+            FormArguments arguments{QStringLiteral("SZAMLA")};
+            if (!query.isEmpty())
+                arguments << QStringLiteral("SZAMLA") << query;
+            runModalForm(QStringLiteral("leker"), arguments);
+        };
+    };
+    lekerdezo_ = queries->addAction(QStringLiteral("Általános lekérdező"), this, builder(QString()));
+    mentett_ = queries->addAction(QStringLiteral("Mentett lekérdezés"), this, builder(QStringLiteral("XA_FORGALOM")));
+    havi_ = queries->addAction(QStringLiteral("Havi forgalom"), this, builder(QStringLiteral("XA_HAVI")));
 }
 
 }  // namespace tav::demo_module

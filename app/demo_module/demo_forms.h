@@ -38,11 +38,21 @@ public:
     QAction *evekAction() const { return evek_; }
     QAction *ftpTesztAction() const { return ftpTeszt_; }
 
+    // The query builder's menu: a new query on the invoices, the stored ones.
+    QAction *lekerdezoAction() const { return lekerdezo_; }
+    QAction *mentettAction() const { return mentett_; }
+    QAction *haviAction() const { return havi_; }
+
 private:
     QAction *partnerek_;
     QAction *penztar_;
     QAction *evek_;  //!< the booking years, a form of the maintenance layer
     QAction *ftpTeszt_;
+    // The query builder's menu.
+    void addQueryMenu();
+    QAction *lekerdezo_ = nullptr;
+    QAction *mentett_ = nullptr;
+    QAction *havi_ = nullptr;
 };
 
 // Opens the form of class `className`, or brings it to the front when it is open.

@@ -2,7 +2,7 @@
 // the user named on its command line in to program 7 the way the login
 // form's auto-confirm does, takes the latest booking year, and opens its main
 // window, whose menu opens the data-entry forms "Partnerek", "Pénztár" and
-// "Könyvelési évek", and the FTP transfer test.
+// "Könyvelési évek", the query builder and the FTP transfer test.
 // The window shows the command line the launcher started it with.
 // With TAV_MODULE_ARGS_FILE set it writes the arguments it received to that
 // file instead, one a line, and ends.
@@ -16,6 +16,7 @@
 #include "foundation/utility.h"
 #include "launcher/launcher_forms.h"
 #include "maintenance/maintenance_forms.h"
+#include "query/query_forms.h"
 #include "platform/rows/data_scope.h"
 #include "platform/state/public_variables.h"
 
@@ -96,6 +97,7 @@ int main(int argc, char *argv[])
     tav::db::useOdbcIniOf(QDir::currentPath());
     tav::loadProcedureLibrary();
     tav::registerLauncherForms();
+    tav::registerQueryForms();
     tav::demo_module::registerDemoForms();
     tav::registerMaintenanceForms();
     tav::publicVariables().prgid = kDemoProgram;

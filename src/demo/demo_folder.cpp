@@ -1,5 +1,6 @@
 #include "demo/demo_folder.h"
 
+#include "demo/demo_report_formats.h"
 #include "demo/demo_video.h"
 #include "platform/core/atomic_file.h"
 #include "platform/crypto/login_cipher.h"
@@ -201,6 +202,8 @@ IoStatus makeDemoFolder(const QString &folder, const QString &moduleProgram)
         if (IoStatus st = writeFileAtomically(video, clip.value()); !st)
             return st;
     }
+    if (IoStatus st = writeReportFormats(root); !st)
+        return st;
     const QString startup = dir.filePath(QStringLiteral("tav3.ini"));
     if (!QFileInfo::exists(startup))
         if (IoStatus st = writeStartupFile(startup); !st)

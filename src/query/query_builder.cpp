@@ -295,6 +295,12 @@ void QueryBuilder::previousLevel()
     stru_le(levelTables_.value(levelPosition - 2), false);
 }
 
+void QueryBuilder::goToLevel(int index)
+{
+    if (index >= 0 && index < levelTables_.size())
+        stru_le(levelTables_.at(index), false);
+}
+
 void QueryBuilder::stru_lex(const QString &x, int jnxm)
 {
     const auto kivmezo = set(kKivmezo);

@@ -31,6 +31,7 @@ public:
     QueryBuilder &operator=(const QueryBuilder &) = delete;
 
     DataScope &scope() const { return *scope_; }
+    const std::shared_ptr<DataScope> &sharedScope() const { return scope_; }
     std::shared_ptr<ResultSet> set(const QString &alias) const;
 
     // The load step: takes the working folder's builder guard, opens
@@ -70,6 +71,10 @@ public:
     void stru_le(const QString &x, bool _le);
     // "Előző tábla": one level back.
     void previousLevel();
+    // The tables of levelList, in the same order.
+    const QStringList &levelTables() const { return levelTables_; }
+    // Goes back to the level at `index` (0-based) of levelList.
+    void goToLevel(int index);
     // `stru_lex(x, jnxm)`: the join type of the current field's followed link
     // (1 left, 2 inner, 3 right).
     void stru_lex(const QString &x, int jnxm);
@@ -99,6 +104,22 @@ public:
     void sql_alk(const QString &lekfilem);
     // "Hozzáadás saját listákhoz ": enters the saved query into `sajmenu.dbf`.
     bool addToOwnList();
+
+    // The list buttons of page "Tartalom". Each clears q1_exist and leaves the
+    // field list showing the current level.
+    // "A kiválasztottat áthelyezi": the field row `recno`, when not chosen yet,
+    // goes to the end of both lists. False when it was chosen already.
+    bool addField(int recno);
+    // "Mindent áthelyez": every field the field list shows, in its order.
+    void addAllShown();
+    // "A kiválasztottat visszavonja": the fields `recnos` leave both lists;
+    // the expression of the last older-kind computed field among them ('' when none).
+    QString removeFields(const QList<int> &recnos);
+    // "Mindent visszavon": nothing chosen, nothing sorted, no group marks.
+    void removeAll();
+    // "Új": a new query on the builder's table; the header and the layout
+    // options stay.
+    void newQuery();
 
     // `run(text)`: the named program with the parameter after the first blank.
     bool run(const QString &text);

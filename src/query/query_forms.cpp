@@ -4,6 +4,7 @@
 #include "query/calcul.h"
 #include "query/file_val.h"
 #include "query/groups.h"
+#include "query/leker.h"
 #include "query/lista_out.h"
 #include "query/output.h"
 #include "query/printwhen.h"
@@ -24,6 +25,7 @@ void registerQueryForms()
     registerFormClass<report_out>(QStringLiteral("report_out"));
     registerRiportGen();
     registerFileChooser();
+    registerFormClass<leker>(QStringLiteral("leker"));
 }
 
 }  // namespace tav

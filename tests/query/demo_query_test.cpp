@@ -1,0 +1,276 @@
+// The query builder as a new user meets it: the demo database through the
+// real SQLite ODBC driver, its dictionary and report formats, the builder
+// created by name and driven by clicks and keys, the prompt and the output
+// dialog answered as they come up, the report read back from the PDF.
+#include "when_shown.h"
+
+#include "demo/demo_folder.h"
+#include "demo/demo_report_formats.h"
+#include "foundation/a_form.h"
+#include "foundation/base_controls.h"
+#include "foundation/call_sql.h"
+#include "foundation/class_registry.h"
+#include "foundation/local_cache.h"
+#include "foundation/sql_fixture.h"
+#include "foundation/user_events.h"
+#include "foundation/user_input.h"
+#include "platform/chart/chart_view.h"
+#include "platform/qt_app.h"
+#include "platform/rows/data_scope.h"
+#include "query/field_choi.h"
+#include "query/last_filt.h"
+#include "query/leker.h"
+#include "query/option_group.h"
+#include "query/output.h"
+#include "query/query_forms.h"
+#include "query/query_list.h"
+#include "query/row_access.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace tav::test {
+namespace {
+
+using tav::testing::clickAt;
+
+// No program is associated with any file while it lives, so that an output
+// opened "with its program" starts nothing on the test machine.
+class NoDesktopPrograms {
+public:
+    NoDesktopPrograms()
+    {
+        for (const char *name : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS"}) {
+            saved_.emplace_back(name, qgetenv(name));
+            qputenv(name, QFile::encodeName(empty_.path()));
+        }
+    }
+    ~NoDesktopPrograms()
+    {
+        for (const auto &[name, value] : saved_)
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+    }
+
+private:
+    QTemporaryDir empty_;
+    std::vector<std::pair<const char *, QByteArray>> saved_;
+};
+
+QString pdfText(const QString &pdf)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    pdftotext.waitForFinished();
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+class DemoQuery : public SqlFixture {
+protected:
+    void SetUp() override
+    {
+        qtApp();
+        saved_ = publicVariables();
+        SqlFixture::SetUp();
+        database_.sqlite(demo::demoSchemaSql());
+        database_.sqlite(demo::demoDataSql());
+        ASSERT_TRUE(demo::writeReportFormats(work_.path()).ok());
+        QDir(work_.path()).mkdir(QStringLiteral("Common"));
+        // The stored reports as the main menu's refresh leaves them in the cache.
+        const SqlCaller caller{&scope_, nullptr};
+        ASSERT_TRUE(susex(caller, QStringLiteral("ebriport")));
+        ASSERT_TRUE(susex(caller, QStringLiteral("uriport")));
+        registerQueryForms();
+        publicVariables().useridm = 1;
+        host_.clear();
+    }
+    void TearDown() override
+    {
+        delete form_;
+        SqlFixture::TearDown();
+        publicVariables() = saved_;
+    }
+
+    leker *open(const FormArguments &arguments)
+    {
+        delete form_;
+        form_ = static_cast<leker *>(createForm(QStringLiteral("leker"), arguments));
+        if (form_) {
+            form_->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(form_));
+        }
+        return form_;
+    }
+    int field(const char *table, const char *name)
+    {
+        ResultSet &k = *form_->builder().set(QStringLiteral("kivmezo"));
+        for (int recno = 1; recno <= k.recCount(); ++recno) {
+            k.go(recno);
+            if (!k.isDeleted() && rows::same(rows::text(k, "strunev"), QString::fromLatin1(table))
+                && rows::same(rows::text(k, "field_name"), QString::fromLatin1(name)))
+                return recno;
+        }
+        ADD_FAILURE() << "no field " << table << "." << name;
+        return 0;
+    }
+    void choose(const char *table, const char *name)
+    {
+        field_grid *grid = form_->mezok->grid;
+        tav::testing::doubleClickAt(grid->viewport(), grid->captionCell(field(table, name)).center());
+    }
+    void page(int index)
+    {
+        QTabBar *tabs = form_->lapok->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+    }
+    // "Legyűjt": the prompt answered with `from` (none expected when it is
+    // empty), the output dialog sent to PDF. The PDF's text; '' when no PDF came.
+    QString collectToPdf(const QString &from)
+    {
+        for (const QFileInfo &old : QDir(work_.path()).entryInfoList({QStringLiteral("*.pdf")}))
+            QFile::remove(old.filePath());
+        NoDesktopPrograms desktop;
+        WhenShown prompt("last_filt", [from](QWidget *window) {
+            auto *dialog = static_cast<last_filt *>(window);
+            QLineEdit *value = dialog->promptRows().value(0)->value();
+            clickAt(value, Qt::LeftButton);
+            QTest::keyClick(value, Qt::Key_A, Qt::ControlModifier);
+            tav::testing::typeText(value, from);
+            for (QPushButton *button : dialog->findChildren<QPushButton *>())
+                if (button->text() == QLatin1String("Rendben"))
+                    clickAt(button, Qt::LeftButton);
+        });
+        WhenShown toPdf("output", [](QWidget *window) {
+            QPointer<output> dialog = static_cast<output *>(window);
+            clickAt(dialog->fajta->button(6), Qt::LeftButton, QPoint(8, 12));
+            clickAt(dialog->rendben, Qt::LeftButton);
+            if (dialog)
+                dialog->release();
+        });
+        clickAt(form_->legyujt, Qt::LeftButton);
+        EXPECT_EQ(prompt.happened(), !from.isEmpty());
+        EXPECT_TRUE(toPdf.happened());
+        const QFileInfoList pdfs = QDir(work_.path()).entryInfoList({QStringLiteral("*.pdf")});
+        return pdfs.isEmpty() ? QString() : pdfText(pdfs.first().filePath());
+    }
+    // Each partner's turnover from `from` on, as the database sums it: "name|sum".
+    QStringList partnerSums(const char *from)
+    {
+        QStringList out;
+        const QString sql = QStringLiteral(
+            "select p.nev as nev, printf('%.2f', sum(s.osszeg)) as osszeg from szamla s "
+            "join partner p on p.partnerid = s.partnerid where s.datum >= '%1' group by p.nev order by p.nev").arg(QLatin1String(from));
+        EXPECT_TRUE(call_sql(SqlCaller{&scope_, nullptr}, sql, QStringLiteral("sums")));
+        const auto sums = scope_.set(QStringLiteral("sums"));
+        for (int recno = 1; sums && recno <= sums->recCount(); ++recno) {
+            sums->go(recno);
+            out << rows::text(*sums, "nev") + u'|' + rows::text(*sums, "osszeg");
+        }
+        return out;
+    }
+
+    QPointer<leker> form_;
+    PublicVariables saved_;
+};
+
+TEST_F(DemoQuery, ANewUserSumsThePartnersInvoicesToPdfAndGetsTheSameFromTheSavedQuery)
+{
+    ASSERT_TRUE(open({QStringLiteral("SZAMLA")}));
+    // The partner's name through the link, the invoice amount from the head.
+    clickAt(form_->mezok->grid->viewport(), Qt::LeftButton, form_->mezok->grid->linkCell(field("SZAMLA", "partnerid")).center());
+    choose("PARTNER", "nev");
+    clickAt(form_->mezok->elozo, Qt::LeftButton);
+    choose("SZAMLA", "osszeg");
+    clickAt(form_->cim, Qt::LeftButton);
+    QTest::keyClick(form_->cim, Qt::Key_A, Qt::ControlModifier);
+    tav::testing::typeText(form_->cim, QStringLiteral("Partnerek forgalma"));
+    // A condition left without a value: the invoices from a date asked at each collection.
+    ResultSet &sel = *form_->builder().set(QStringLiteral("_sel"));
+    sel.goTop();
+    for (const auto &[column, value] : {std::pair{"fejlec", "Kelte"}, {"rel", ")"}, {"kapcs", "És"}, {"strunev", "SZAMLA"},
+                                        {"field_name", "datum"}, {"field_type", "D"}})
+        rows::put(sel, column, QString::fromUtf8(value));
+    sel.appendBlank();
+    page(leker::Elrendezes);
+    clickAt(form_->listaFajta->option(2), Qt::LeftButton, QPoint(8, 12));
+
+    const QString first = collectToPdf(QStringLiteral("2026.07.01"));
+    ASSERT_FALSE(first.isEmpty()) << host_.messages().join(u'|').toStdString();
+    for (const char *expected : {"Partnerek forgalma", "Név", "Összeg"})
+        EXPECT_TRUE(first.contains(QString::fromUtf8(expected))) << expected << "\n" << first.toStdString();
+    const QStringList sums = partnerSums("2026-07-01");
+    ASSERT_FALSE(sums.isEmpty());
+    ResultSet &q1 = *form_->builder().set(QStringLiteral("q1"));
+    EXPECT_EQ(q1.recCount(), sums.size());
+    for (const QString &row : sums) {
+        const QStringList cells = row.split(u'|');
+        EXPECT_TRUE(first.contains(cells[0])) << cells[0].toStdString();
+        EXPECT_TRUE(first.contains(cells[1])) << row.toStdString() << "\n" << first.toStdString();
+    }
+    const QString shots = QStringLiteral(TAV_BINARY_DIR "/screenshots");
+    QDir().mkpath(shots);
+    const QFileInfoList pdfs = QDir(work_.path()).entryInfoList({QStringLiteral("*.pdf")});
+    ASSERT_FALSE(pdfs.isEmpty());
+    QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                                   pdfs.first().filePath(), shots + QStringLiteral("/leker_forgalom")});
+    EXPECT_TRUE(QFile::exists(shots + QStringLiteral("/leker_forgalom-1.png")));
+
+    // Saved under its proposed name, closed, and opened again by that name.
+    host_.queuePath(work_.filePath(QStringLiteral("partnerek_forgalma.alk")));
+    clickAt(form_->mentes->button(1), Qt::LeftButton);
+    ASSERT_TRUE(QFile::exists(work_.filePath(QStringLiteral("partnerek_forgalma.alk")))) << host_.messages().join(u'|').toStdString();
+    clickAt(form_->megse, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form_.isNull());
+    ASSERT_TRUE(open({QStringLiteral("SZAMLA"), QStringLiteral("SZAMLA"), QStringLiteral("partnerek_forgalma")}));
+    EXPECT_EQ(collectToPdf(QStringLiteral("2026.07.01")), first);
+}
+
+TEST_F(DemoQuery, TheStoredTurnoverGroupsByPartnerWithASumPerGroupAndTheNameOnce)
+{
+    ASSERT_TRUE(open({QStringLiteral("SZAMLA"), QStringLiteral("SZAMLA"), QStringLiteral("XA_FORGALOM")}));
+    EXPECT_EQ(form_->cim->text(), QStringLiteral("Partnerek forgalma"));
+    const QString text = collectToPdf(QString());
+    ASSERT_FALSE(text.isEmpty()) << host_.messages().join(u'|').toStdString();
+    const QStringList sums = partnerSums("2026-01-01");
+    ASSERT_EQ(sums.size(), 40);
+    for (const QString &row : sums) {
+        const QStringList cells = row.split(u'|');
+        // Once in its group, and again only at the head of a new page.
+        EXPECT_TRUE(text.count(cells[0]) >= 1 && text.count(cells[0]) <= 2) << cells[0].toStdString();
+        EXPECT_TRUE(text.contains(cells[1])) << "the group's sum: " << row.toStdString();
+    }
+}
+
+TEST_F(DemoQuery, TheStoredMonthlyTurnoverIsACrossTableWithItsChart)
+{
+    ASSERT_TRUE(open({QStringLiteral("SZAMLA"), QStringLiteral("SZAMLA"), QStringLiteral("XA_HAVI")}));
+    const QString text = collectToPdf(QString());
+    ASSERT_FALSE(text.isEmpty()) << host_.messages().join(u'|').toStdString();
+    ResultSet &q1 = *form_->builder().set(QStringLiteral("q1"));
+    QStringList names;
+    for (const Field &f : q1.fields())
+        names << f.name.toLower();
+    EXPECT_EQ(names.first(), QStringLiteral("nev"));
+    EXPECT_EQ(names.last(), QStringLiteral("_sumx"));
+    EXPECT_EQ(names.size(), 14) << "a column per month: " << names.join(u',').toStdString();
+    EXPECT_EQ(q1.recCount(), 40);
+    EXPECT_FALSE(form_->grafTerulet->isHidden());
+    EXPECT_EQ(form_->grafTerulet->categories().size(), 40);
+    EXPECT_TRUE(text.contains(QStringLiteral("Összesen")));
+    for (const QString &row : partnerSums("2026-01-01"))
+        EXPECT_TRUE(text.contains(row.split(u'|')[1])) << "the row total: " << row.toStdString();
+}
+
+}  // namespace
+}  // namespace tav::test
