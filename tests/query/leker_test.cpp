@@ -474,10 +474,12 @@ TEST_F(QueryForm, HelpSpeaksOnTheFieldAndConditionPagesOnly)
     EXPECT_EQ(host_.messages().first(), QStringLiteral("Ehhez a képernyőhöz nincs súgó megadva."));
 }
 
-TEST_F(QueryForm, AMaskListNeedsTheFileChooser)
+TEST_F(QueryForm, AMaskListPutsTheFileChooserAboveTheFields)
 {
-    EXPECT_FALSE(open({QStringLiteral("SZAMLA"), QStringLiteral("adat*.dbf")}));
-    EXPECT_EQ(host_.messages(), QStringList{QStringLiteral("A(z) 'file_val' képernyő nem érhető el.")});
+    ASSERT_TRUE(open({QStringLiteral("SZAMLA"), QStringLiteral("adat*.dbf")})) << host_.messages().join(u'|').toStdString();
+    ASSERT_TRUE(form_->fajlValaszto);
+    EXPECT_EQ(form_->fajlValaszto->parentWidget(), form_->lapok->widget(0));
+    EXPECT_LT(form_->fajlValaszto->geometry().bottom(), form_->mezok->y());
 }
 
 TEST_F(QueryForm, EachPageIsGrabbedForALookByEye)
