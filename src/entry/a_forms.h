@@ -204,6 +204,11 @@ public:
     virtual void listak(const Value &code) { (void)code; }
 
     // ---- saving, deleting and the history log ---------------------------
+    // Saves the edited row: -1 nothing saved (browsing, the question
+    // declined, a rule failed, or the write refused: the entries stay), 0 the
+    // first pass was made and the second follows by itself, 1 saved and
+    // browsing again.
+    virtual int rogzit();
     enum class WriteResult { Written, NothingChanged, Failed };
     // Writes the edit buffer: a new or duplicated row is inserted, a modified
     // one updated with its changed fields. Failed: the user was told.
@@ -296,6 +301,7 @@ private:
     bool handingKeysOn_ = false;  //!< modify_row is handing F9 and M to the hot keys
 
     // Saving, deleting and the history log.
+    void leaveFocusedInput();
     WriteResult insertShownRow();
     WriteResult updateShownRow();
     void showInsertedRow(const Value &identity);
