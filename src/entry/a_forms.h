@@ -204,6 +204,11 @@ public:
     virtual void listak(const Value &code) { (void)code; }
 
     // ---- saving, deleting and the history log ---------------------------
+    // Saves the edited row: -1 nothing saved (browsing, the question
+    // declined, a rule failed, or the write refused: the entries stay), 0 the
+    // first pass was made and the second follows by itself, 1 saved and
+    // browsing again.
+    virtual int rogzit();
     enum class WriteResult { Written, NothingChanged, Failed };
     // Writes the edit buffer: a new or duplicated row is inserted, a modified
     // one updated with its changed fields. Failed: the user was told.
@@ -277,20 +282,6 @@ private:
     QPoint savedPosition() const;
     void publishOperations();
 
-    // Saving, deleting and the history log.
-    WriteResult insertShownRow();
-    WriteResult updateShownRow();
-    void showInsertedRow(const Value &identity);
-    bool goToIdentity(const Value &identity);
-    QString identityCondition(const QString &comparison, const Value &identity);
-    bool numericIdentity() const;
-    void copyBufferToList();
-    void blankEditBuffer();
-    std::optional<qint64> loggedIdentity() const;
-    qint64 tableId() const;
-    std::optional<qint64> historyCall(QChar event, qint64 identity, int attempts);
-    void logModification();
-    void logDeletion();
     // Editing steps.
     void publishEditOperations();
     bool startEditBuffer();
@@ -308,6 +299,22 @@ private:
     QString inputCaption(const form_input &input);
     bool codeHeldByAnotherRow(const QString &field, const Value &value) const;
     bool handingKeysOn_ = false;  //!< modify_row is handing F9 and M to the hot keys
+
+    // Saving, deleting and the history log.
+    void leaveFocusedInput();
+    WriteResult insertShownRow();
+    WriteResult updateShownRow();
+    void showInsertedRow(const Value &identity);
+    bool goToIdentity(const Value &identity);
+    QString identityCondition(const QString &comparison, const Value &identity);
+    bool numericIdentity() const;
+    void copyBufferToList();
+    void blankEditBuffer();
+    std::optional<qint64> loggedIdentity() const;
+    qint64 tableId() const;
+    std::optional<qint64> historyCall(QChar event, qint64 identity, int attempts);
+    void logModification();
+    void logDeletion();
 
     FormArguments arguments_;
     std::optional<QPoint> restoredPos_;

@@ -1,19 +1,24 @@
-// Writing a data-entry form's edit buffer: the insert of a new row with the
-// list read on to it, and the update of a modified row with its changed
-// fields.
+// Saving a data-entry form's edit buffer: the two passes of the save, the
+// insert of a new row with the list read on to it, and the update of a
+// modified row with its changed fields.
 
 #include "entry/a_forms.h"
 
 #include "db/dialect.h"
 #include "db/statement.h"
+#include "entry/entry_keys.h"
 #include "entry/saved_fields.h"
 #include "foundation/call_sql.h"
+#include "foundation/key_codes.h"
 #include "foundation/sql_connection.h"
 #include "foundation/utility.h"
 #include "platform/rows/data_scope.h"
 #include "platform/rows/index_tag.h"
 #include "platform/state/public_variables.h"
 #include "platform/ui/ui_host.h"
+
+#include <QApplication>
+#include <QTimer>
 
 namespace tav {
 
@@ -47,6 +52,64 @@ bool unchanged(const Value &now, const Value &before)
 }
 
 }  // namespace
+
+int a_forms::rogzit()
+{
+    if (editmode() == u"N")
+        return -1;
+    if (!rg_tab_volt) {
+        rg_tab_volt = true;
+        if (entry_keys::lastKey() != keys::Enter) {
+            // The focused input is left and entered again, which commits its
+            // value and runs its checks; the save then goes on by itself.
+            leaveFocusedInput();
+            QTimer::singleShot(0, this, [this] {
+                if (rg_tab_volt)
+                    rogzit();
+            });
+            return 0;
+        }
+    }
+    rg_tab_volt = false;
+    if (ask_before_add == 1 && messagebox2(QStringLiteral("Biztosan rögzíthetem ezt a tételt?"), msgbox::Question)
+                                   != msgbox::AnswerYes)
+        return -1;
+    if (ResultSet *rows = list())
+        rows->clearFilter();
+    if (!before_insert())
+        return -1;
+    const bool modifying = editmode() == u"M";
+    const WriteResult written = save_sql();
+    if (written == WriteResult::Failed)
+        return -1;
+    if (written == WriteResult::Written) {
+        if (modifying) {
+            copyBufferToList();
+            logModification();
+        }
+        uiHost().notice(QStringLiteral("Rögzítve! "), 0, NoticeMode::NoWait);
+        if (const ResultSet *buffer = t())
+            dataScope().open(buffer->copy(QStringLiteral("_back")), QStringLiteral("_back"), false);
+    }
+    dataScope().close(QStringLiteral("changed"));
+    set_editmode(QStringLiteral("N"));
+    set_enable();
+    one_row_in();
+    if (add_again == 1)
+        insert_row();
+    else if (egysor_volt)
+        egysor();
+    return 1;
+}
+
+void a_forms::leaveFocusedInput()
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused || !isAncestorOf(focused))
+        return;
+    focused->clearFocus();
+    focused->setFocus(Qt::BacktabFocusReason);
+}
 
 a_forms::WriteResult a_forms::save_sql()
 {

@@ -12,14 +12,6 @@ using Kind = ScriptedUiHost::Kind;
 
 using Deleting = test::AruFormTest;
 
-QStringList codes(const QList<QStringList> &table)
-{
-    QStringList first;
-    for (const QStringList &row : table)
-        first << row.value(0);
-    return first;
-}
-
 TEST_F(Deleting, TheRowGoesWithItsLogEntryAndThePreviousRowIsShown)
 {
     const auto form = open();

@@ -20,7 +20,7 @@ TEST_F(Writing, ANewRowLeavesOutEmptyAndUnwrittenFieldsAndIsShown)
 {
     const auto form = open();
     ASSERT_TRUE(form);
-    startNewRow(*form);
+    ASSERT_TRUE(form->insert_row());
     set(*form, "kod", Value::character(QStringLiteral("A9")));
     set(*form, "nev", Value::character(QStringLiteral("Új áru")));
     set(*form, "ar", number("1234567.89"));
@@ -62,7 +62,7 @@ TEST_F(Writing, TheNewRowShownIsTheOwnOneWhenOthersInsertToo)
         const auto form = open();
         ASSERT_TRUE(form);
         sql(QString::fromLatin1(c.setUp));
-        startNewRow(*form);
+        ASSERT_TRUE(form->insert_row());
         set(*form, "kod", Value::character(QStringLiteral("A9")));
         EXPECT_EQ(form->save_sql(), Written::Written) << c.when;
         EXPECT_EQ(buffer(*form, "kod").text().trimmed(), QStringLiteral("A9")) << c.when;
@@ -87,7 +87,7 @@ TEST_F(Writing, AListOfItsOwnStatementIsReadAgainNotDoubled)
     const auto form = open<aru_own_select>();
     ASSERT_TRUE(form);
     ASSERT_EQ(form->list()->recCount(), 3);
-    startNewRow(*form);
+    ASSERT_TRUE(form->insert_row());
     set(*form, "kod", Value::character(QStringLiteral("A9")));
     EXPECT_EQ(form->save_sql(), Written::Written);
     EXPECT_EQ(form->list()->recCount(), 4);
@@ -115,7 +115,7 @@ TEST_F(Writing, ARefusedOrUnfitRowIsNotWritten)
         const auto form = open();
         ASSERT_TRUE(form);
         if (QString::fromLatin1(c.mode) == u"U") {
-            startNewRow(*form);
+            ASSERT_TRUE(form->insert_row());
             set(*form, "kod", Value::character(QStringLiteral("A9")));
         } else {
             form->set_editmode(QStringLiteral("M"));

@@ -7,6 +7,7 @@
 #include "entry/a_forms.h"
 #include "entry/a_ktextbox.h"
 #include "entry_fixture.h"
+#include "foundation/bound_control.h"
 #include "foundation/sql_connection.h"
 #include "platform/rows/data_scope.h"
 
@@ -90,19 +91,14 @@ protected:
     {
         return std::unique_ptr<Form>(a_form::create(new Form(arguments, nullptr)));
     }
-    // A new row started by hand: an empty buffer in the state 'U'.
-    static void startNewRow(a_forms &form)
-    {
-        const std::shared_ptr<ResultSet> blank = form.t()->copyStructure(QStringLiteral("t"));
-        blank->appendBlank();
-        form.dataScope().open(blank, QStringLiteral("t"), false);
-        form.set_editmode(QStringLiteral("U"));
-    }
+    // A field of the buffer set as if typed: the bound inputs show it.
     static void set(a_forms &form, const char *field, const Value &value)
     {
         ASSERT_TRUE(form.t()->replace(QString::fromLatin1(field), value)) << field;
+        refreshBoundControls(&form);
     }
     static Value buffer(const a_forms &form, const char *field) { return *form.t()->value(QString::fromLatin1(field)); }
+public:
     // The rows `statement` reads on the form's connection, each value as displayed and trimmed.
     static QList<QStringList> rows(const QString &statement)
     {
@@ -121,11 +117,20 @@ protected:
         }
         return result;
     }
+    // The first column of each row.
+    static QStringList codes(const QList<QStringList> &table)
+    {
+        QStringList first;
+        for (const QStringList &row : table)
+            first << row.value(0);
+        return first;
+    }
     // The history rows: user, table id, row id, event.
     static QList<QStringList> history()
     {
         return rows(QStringLiteral("select userid, tablaid, rekordid, esemeny from history order by histid"));
     }
+protected:
     QString aruTableId() const { return rows(QStringLiteral("select tltid from tlt where strunev = 'ARU'")).value(0).value(0); }
 };
 
