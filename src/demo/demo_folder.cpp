@@ -1,5 +1,6 @@
 #include "demo/demo_folder.h"
 
+#include "demo/demo_filters.h"
 #include "demo/demo_video.h"
 #include "platform/core/atomic_file.h"
 #include "platform/files/ini_file.h"
@@ -200,6 +201,8 @@ IoStatus makeDemoFolder(const QString &folder, const QString &moduleProgram)
         if (IoStatus st = writeFileAtomically(video, clip.value()); !st)
             return st;
     }
+    if (IoStatus st = writeDemoFilters(root); !st)
+        return st;
     const QString startup = dir.filePath(QStringLiteral("tav3.ini"));
     if (!QFileInfo::exists(startup))
         if (IoStatus st = writeStartupFile(startup); !st)

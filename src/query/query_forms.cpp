@@ -3,12 +3,14 @@
 #include "foundation/class_registry.h"
 #include "query/calcul.h"
 #include "query/groups.h"
+#include "query/kifgen.h"
 #include "query/lista_out.h"
 #include "query/output.h"
 #include "query/printwhen.h"
 #include "query/properties.h"
 #include "query/report_out.h"
 #include "query/riport_gen.h"
+#include "query/szur_form.h"
 
 namespace tav {
 
@@ -22,6 +24,8 @@ void registerQueryForms()
     registerFormClass<lista_out>(QStringLiteral("lista_out"));
     registerFormClass<report_out>(QStringLiteral("report_out"));
     registerRiportGen();
+    registerFormClass<szur_form>(QStringLiteral("szur_form"));
+    registerFormClass<kifgen>(QStringLiteral("kifgen"));
 }
 
 }  // namespace tav
