@@ -1,6 +1,7 @@
 #include "demo/demo_folder.h"
 
 #include "demo/demo_report_formats.h"
+#include "demo/demo_filters.h"
 #include "demo/demo_video.h"
 #include "platform/core/atomic_file.h"
 #include "platform/crypto/login_cipher.h"
@@ -203,6 +204,8 @@ IoStatus makeDemoFolder(const QString &folder, const QString &moduleProgram)
             return st;
     }
     if (IoStatus st = writeReportFormats(root); !st)
+        return st;
+    if (IoStatus st = writeDemoFilters(root); !st)
         return st;
     const QString startup = dir.filePath(QStringLiteral("tav3.ini"));
     if (!QFileInfo::exists(startup))

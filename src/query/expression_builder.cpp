@@ -4,6 +4,7 @@
 #include "foundation/utility.h"
 #include "platform/expr/expr_expression.h"
 #include "platform/expr/expr_result_set.h"
+#include "query/row_access.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -15,15 +16,6 @@
 namespace tav {
 
 namespace {
-
-QString textAt(const ResultSet &set, int row, const char *field)
-{
-    const int index = set.fieldIndex(QString::fromLatin1(field));
-    if (index < 0)
-        return {};
-    const Value v = set.store()->value(row, index);
-    return v.isText() ? v.text().trimmed() : v.toDisplayString().trimmed();
-}
 
 // The fields of the field list as table fields: per table, and all of them together.
 struct BlankFields {
@@ -37,18 +29,18 @@ BlankFields blankFields(const ResultSet &kivmezo)
     for (int row = 0; row < kivmezo.recCount(); ++row) {
         if (kivmezo.store()->isDeleted(row))
             continue;
-        const QString name = textAt(kivmezo, row, "field_name");
+        const QString name = rows::textAt(kivmezo, row, "field_name");
         if (name.isEmpty())
             continue;
-        const QString letter = textAt(kivmezo, row, "field_type").toUpper();
+        const QString letter = rows::textAt(kivmezo, row, "field_type").toUpper();
         Field field{name, letter.isEmpty() ? Type::Character : Type(letter.at(0).toLatin1()),
-                    std::max(1, int(textAt(kivmezo, row, "field_len").toInt())),
-                    int(textAt(kivmezo, row, "field_dec").toInt())};
+                    std::max(1, int(rows::textAt(kivmezo, row, "field_len").toInt())),
+                    int(rows::textAt(kivmezo, row, "field_dec").toInt())};
         if (field.type == Type::Numeric || field.type == Type::Float)
             field.width = std::max(field.width, field.decimals + 2);
         if (fieldIndex(out.all, name) < 0)
             out.all << field;
-        const QString table = textAt(kivmezo, row, "strunev").toUpper();
+        const QString table = rows::textAt(kivmezo, row, "strunev").toUpper();
         FieldList &own = out.byTable[table];
         if (!table.isEmpty() && fieldIndex(own, name) < 0)
             own << field;
@@ -70,6 +62,28 @@ QString notLogicalMessage()
     return QStringLiteral("Logikai kifejezést kell megadni! Ez nem az!");
 }
 
+EvalResult tryOnBlankRows(const Expression &expression, const ResultSet &kivmezo, BlankNames names)
+{
+    const BlankFields fields = blankFields(kivmezo);
+    const auto current = blankRow(QStringLiteral("blank"), names == BlankNames::BareAndByTable ? fields.all : FieldList{});
+    ResultSetRow currentRow(current.get());
+    std::vector<std::shared_ptr<ResultSet>> tables;
+    std::vector<std::unique_ptr<ResultSetRow>> tableRows;
+    ExprScope scope;
+    scope.setCurrent(&currentRow);
+    VariableStore none;
+    if (names == BlankNames::ByTableOnly)
+        scope.setPublics(&none);
+    for (auto it = fields.byTable.cbegin(); it != fields.byTable.cend(); ++it) {
+        if (it.key().isEmpty())
+            continue;
+        tables.push_back(blankRow(u'_' + it.key(), it.value()));
+        tableRows.push_back(std::make_unique<ResultSetRow>(tables.back().get()));
+        scope.setAlias(u'_' + it.key(), tableRows.back().get());
+    }
+    return expression.evaluate(scope);
+}
+
 bool isLogicalExpression(const QString &text, const ResultSet &kivmezo, QString *reason)
 {
     const Expression expression = Expression::compile(text, userExpressionRegistry());
@@ -78,21 +92,7 @@ bool isLogicalExpression(const QString &text, const ResultSet &kivmezo, QString 
             *reason = expression.error().message();
         return false;
     }
-    const BlankFields fields = blankFields(kivmezo);
-    const auto current = blankRow(QStringLiteral("blank"), fields.all);
-    ResultSetRow currentRow(current.get());
-    std::vector<std::shared_ptr<ResultSet>> tables;
-    std::vector<std::unique_ptr<ResultSetRow>> tableRows;
-    ExprScope scope;
-    scope.setCurrent(&currentRow);
-    for (auto it = fields.byTable.cbegin(); it != fields.byTable.cend(); ++it) {
-        if (it.key().isEmpty())
-            continue;
-        tables.push_back(blankRow(u'_' + it.key(), it.value()));
-        tableRows.push_back(std::make_unique<ResultSetRow>(tables.back().get()));
-        scope.setAlias(u'_' + it.key(), tableRows.back().get());
-    }
-    const EvalResult result = expression.evaluate(scope);
+    const EvalResult result = tryOnBlankRows(expression, kivmezo, BlankNames::BareAndByTable);
     if (!result.ok()) {
         if (reason)
             *reason = result.error;

@@ -12,7 +12,18 @@ class QListWidget;
 
 namespace tav {
 
+class Expression;
 class ResultSet;
+struct EvalResult;
+
+// Which names a try on blank rows offers: each table's fields as
+// `_TABLE.field`, with or without every field by its bare name and the
+// program's variables.
+enum class BlankNames { BareAndByTable, ByTableOnly };
+
+// Evaluates `expression` on blank rows of the fields of `kivmezo` (every
+// row, whatever its view shows); a name it offers no value for fails.
+EvalResult tryOnBlankRows(const Expression &expression, const ResultSet &kivmezo, BlankNames names);
 
 // Whether `text` is a logical expression over the fields of `kivmezo` (every
 // row, whatever its view shows): it compiles against the registry of

@@ -4,6 +4,7 @@
 #include "query/calcul.h"
 #include "query/file_val.h"
 #include "query/groups.h"
+#include "query/kifgen.h"
 #include "query/leker.h"
 #include "query/lista_out.h"
 #include "query/output.h"
@@ -11,6 +12,7 @@
 #include "query/properties.h"
 #include "query/report_out.h"
 #include "query/riport_gen.h"
+#include "query/szur_form.h"
 
 namespace tav {
 
@@ -26,6 +28,8 @@ void registerQueryForms()
     registerRiportGen();
     registerFileChooser();
     registerFormClass<leker>(QStringLiteral("leker"));
+    registerFormClass<szur_form>(QStringLiteral("szur_form"));
+    registerFormClass<kifgen>(QStringLiteral("kifgen"));
 }
 
 }  // namespace tav

@@ -18,6 +18,17 @@ inline QString text(const ResultSet &set, const QString &field)
 }
 inline QString text(const ResultSet &set, const char *field) { return text(set, QString::fromLatin1(field)); }
 
+// The field of the stored row `row` (0-based, wherever the pointer is) as
+// text, trimmed ('' for null or a field the set lacks).
+inline QString textAt(const ResultSet &set, int row, const char *field)
+{
+    const int index = set.fieldIndex(QString::fromLatin1(field));
+    if (index < 0)
+        return {};
+    const Value value = set.store()->value(row, index);
+    return value.isNull() ? QString() : value.isText() ? value.text().trimmed() : value.toDisplayString().trimmed();
+}
+
 // The field as text exactly as stored.
 inline QString raw(const ResultSet &set, const char *field)
 {

@@ -41,15 +41,6 @@ bool needsNoValue(const QString &relation)
     return relation == QLatin1String("-") || relation == QLatin1String("*");
 }
 
-QString storedText(const ResultSet &set, int row, const char *field)
-{
-    const int index = set.fieldIndex(QString::fromLatin1(field));
-    if (index < 0)
-        return {};
-    const Value v = set.store()->value(row, index);
-    return v.isNull() ? QString() : v.isText() ? v.text().trimmed() : v.toDisplayString().trimmed();
-}
-
 bool isCoded(const QString &type, int length, const QString &ertekmezo)
 {
     return type == QLatin1String("C") && length == 1 && !ertekmezo.trimmed().isEmpty();
@@ -308,17 +299,17 @@ szur::FieldRow szur::fieldOfCondition() const
     if (field.isEmpty())
         return out;
     for (int row = 0; row < k.recCount(); ++row) {
-        if (k.store()->isDeleted(row) || !rows::same(storedText(k, row, "field_name"), field) ||
-            !rows::same(storedText(k, row, "strunev"), table))
+        if (k.store()->isDeleted(row) || !rows::same(rows::textAt(k, row, "field_name"), field) ||
+            !rows::same(rows::textAt(k, row, "strunev"), table))
             continue;
         out.recno = row + 1;
-        out.type = storedText(k, row, "field_type").toUpper();
-        out.length = int(storedText(k, row, "field_len").toInt());
-        out.ertekmezo = storedText(k, row, "ertekmezo");
-        out.picturepar = storedText(k, row, "picturepar");
-        out.torzskapcs = storedText(k, row, "torzskapcs");
-        out.torzsid = storedText(k, row, "torzsid");
-        out.strunev = storedText(k, row, "strunev");
+        out.type = rows::textAt(k, row, "field_type").toUpper();
+        out.length = int(rows::textAt(k, row, "field_len").toInt());
+        out.ertekmezo = rows::textAt(k, row, "ertekmezo");
+        out.picturepar = rows::textAt(k, row, "picturepar");
+        out.torzskapcs = rows::textAt(k, row, "torzskapcs");
+        out.torzsid = rows::textAt(k, row, "torzsid");
+        out.strunev = rows::textAt(k, row, "strunev");
         break;
     }
     return out;

@@ -8,7 +8,9 @@
 #include "platform/qt_app.h"
 #include "platform/table/local_table.h"
 #include "query/query_builder.h"
+#include "query/query_forms.h"
 #include "query/row_access.h"
+#include "query/special_programs.h"
 
 #include <QDir>
 #include <memory>
@@ -22,6 +24,17 @@ inline void PrintTo(const QStringList &texts, std::ostream *os)
 }
 
 namespace tav::test {
+
+// The query side's forms registered by name as the launcher registers them;
+// the report generator it adds to the named programs goes again unless it
+// was there (the state guard restores the classes, not the programs).
+inline void registerQueryFormsHere()
+{
+    const bool had = SpecialPrograms::instance().contains(QStringLiteral("riport_gen"));
+    registerQueryForms();
+    if (!had)
+        SpecialPrograms::instance().remove(QStringLiteral("riport_gen"));
+}
 
 // A row of the test dictionary: table, field, type, length, decimals, caption, flags, master, key, mask.
 struct DictionaryField {
