@@ -76,9 +76,9 @@ void a_forms::publishOperations()
     publish(QStringLiteral("bottom_row"), [this] { bottom_row(); });
     publish(QStringLiteral("sor_form"), [this] { sor_form(); });
     publish(QStringLiteral("fej_refresh"), [this] { fej_refresh(); });
-    publishEditOperations();
     publish(QStringLiteral("rogzit"), [this] { rogzit(); });
     publish(QStringLiteral("delete_row"), [this] { delete_row(); });
+    publishEditOperations();
 }
 
 void a_forms::createMembers()

@@ -282,6 +282,21 @@ private:
     QPoint savedPosition() const;
     void publishOperations();
 
+    // Saving, deleting and the history log.
+    void leaveFocusedInput();
+    WriteResult insertShownRow();
+    WriteResult updateShownRow();
+    void showInsertedRow(const Value &identity);
+    bool goToIdentity(const Value &identity);
+    QString identityCondition(const QString &comparison, const Value &identity);
+    bool numericIdentity() const;
+    void copyBufferToList();
+    void blankEditBuffer();
+    std::optional<qint64> loggedIdentity() const;
+    qint64 tableId() const;
+    std::optional<qint64> historyCall(QChar event, qint64 identity, int attempts);
+    void logModification();
+    void logDeletion();
     // Editing steps.
     void publishEditOperations();
     bool startEditBuffer();
@@ -299,22 +314,6 @@ private:
     QString inputCaption(const form_input &input);
     bool codeHeldByAnotherRow(const QString &field, const Value &value) const;
     bool handingKeysOn_ = false;  //!< modify_row is handing F9 and M to the hot keys
-
-    // Saving, deleting and the history log.
-    void leaveFocusedInput();
-    WriteResult insertShownRow();
-    WriteResult updateShownRow();
-    void showInsertedRow(const Value &identity);
-    bool goToIdentity(const Value &identity);
-    QString identityCondition(const QString &comparison, const Value &identity);
-    bool numericIdentity() const;
-    void copyBufferToList();
-    void blankEditBuffer();
-    std::optional<qint64> loggedIdentity() const;
-    qint64 tableId() const;
-    std::optional<qint64> historyCall(QChar event, qint64 identity, int attempts);
-    void logModification();
-    void logDeletion();
 
     FormArguments arguments_;
     std::optional<QPoint> restoredPos_;
