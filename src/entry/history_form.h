@@ -34,6 +34,8 @@ public:
     void one_row_in(bool from_sql = true, bool sort_is = true) override;
     // A menu of the two queries: the entries, or the changed fields.
     bool leker() override;
+    // The form only browses: nothing is deleted here.
+    bool delete_row() override { return false; }
 
 protected:
     void Init() override;

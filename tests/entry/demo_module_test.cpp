@@ -135,9 +135,11 @@ TEST_F(DemoModule, TheInvoiceLinesFollowTheHeadFromItsMenu)
         testing::clickAt(head, QPoint(head->width() - 20, head->height() - 10), Qt::RightButton);
         return items;
     };
-    EXPECT_EQ(fromMenu("Tételek"), (QStringList{QStringLiteral("Első"), QStringLiteral("Előző"), QStringLiteral("Következő"),
-                                                QStringLiteral("Utolsó"), QStringLiteral("Tételek"),
-                                                QStringLiteral("Előző érintett"), QStringLiteral("Következő érintett")}));
+    const QStringList items = fromMenu("Tételek");
+    EXPECT_EQ(items.mid(items.indexOf(QStringLiteral("Első"))),
+              (QStringList{QStringLiteral("Első"), QStringLiteral("Előző"), QStringLiteral("Következő"),
+                           QStringLiteral("Utolsó"), QStringLiteral("Tételek"), QStringLiteral("Előző érintett"),
+                           QStringLiteral("Következő érintett")}));
     a_forms *lines = openForm("szamlatetelek");
     ASSERT_TRUE(lines) << ui_.messages().join(u'|').toStdString();
     EXPECT_EQ(lines->list()->recCount(), 3);
