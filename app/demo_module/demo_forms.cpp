@@ -1,5 +1,6 @@
 #include "demo_forms.h"
 
+#include "entry/history_form.h"
 #include "foundation/a_date.h"
 #include "foundation/base_controls.h"
 #include "foundation/class_registry.h"
@@ -37,6 +38,9 @@ void registerDemoForms()
 {
     registerFormClass<partnerek>(QStringLiteral("partnerek"));
     registerFormClass<penztar>(QStringLiteral("penztar"));
+    registerFormClass<szamlak>(QStringLiteral("szamlak"));
+    registerFormClass<szamlatetelek>(QStringLiteral("szamlatetelek"));
+    registerHistoryForm();
 }
 
 partnerek::partnerek(const FormArguments &arguments, QWidget *parent, std::shared_ptr<DataScope> callerScope)
@@ -71,6 +75,47 @@ penztar::penztar(const FormArguments &arguments, QWidget *parent, std::shared_pt
     resize(470, rows.top + 20);
 }
 
+// ---- invoices -------------------------------------------------------------------
+
+szamlak::szamlak(const FormArguments &arguments, QWidget *parent, std::shared_ptr<DataScope> callerScope)
+    : a_forms(arguments, parent, std::move(callerScope))
+{
+    setObjectName(QStringLiteral("szamlak"));
+    setWindowTitle(QStringLiteral("Számlák"));
+    s_alias = QStringLiteral("SZAMLA");
+    rights_code = 1;
+    parent_form = true;
+    child_form_name = QStringLiteral("szamlatetelek");
+    join_key = QStringLiteral("szamlaid");
+    FormRows rows{this};
+    rows.add(QStringLiteral("Számlaszám"), "t.szamlaszam", 100, new a_textbox(this));
+    rows.add(QStringLiteral("Partner"), "t.nev", 300, new a_textboxd(this));
+    rows.add(QStringLiteral("Kelte"), "t.datum", 101, new a_date(this));
+    rows.add(QStringLiteral("Fizetési határidő"), "t.fizhat", 101, new a_date(this));
+    rows.add(QStringLiteral("Összeg"), "t.osszeg", 120, new a_textboxd(this));
+    rows.add(QStringLiteral("Megjegyzés"), "t.megjegyz", 300, new a_textbox(this));
+    resize(470, rows.top + 20);
+}
+
+szamlatetelek::szamlatetelek(const FormArguments &arguments, QWidget *parent, std::shared_ptr<DataScope> callerScope)
+    : a_forms(arguments, parent, std::move(callerScope))
+{
+    setObjectName(QStringLiteral("szamlatetelek"));
+    setWindowTitle(QStringLiteral("Számlatételek"));
+    s_alias = QStringLiteral("SZAMLAT");
+    rights_code = 1;
+    child_form = true;
+    parent_form_name = QStringLiteral("szamlak");
+    child_field = QStringLiteral("szamlaid");
+    FormRows rows{this};
+    rows.add(QStringLiteral("Számla"), "t.szamlaszam", 100, new a_textboxd(this));
+    rows.add(QStringLiteral("Megnevezés"), "t.megnevez", 300, new a_textbox(this));
+    rows.add(QStringLiteral("Mennyiség"), "t.menny", 100, new a_textbox(this));
+    rows.add(QStringLiteral("Egységár"), "t.egysegar", 120, new a_textbox(this));
+    rows.add(QStringLiteral("Érték"), "t.ertek", 120, new a_textboxd(this));
+    resize(470, rows.top + 20);
+}
+
 void openDemoForm(const QString &className)
 {
     for (a_form *form : a_form::openForms()) {
@@ -93,6 +138,7 @@ DemoWindow::DemoWindow(const QString &commandLine, QWidget *parent) : MainWindow
     QMenu *data = menuBar()->addMenu(QStringLiteral("&Törzsadatok"));
     partnerek_ = data->addAction(QStringLiteral("Partnerek"), this, [] { openDemoForm(QStringLiteral("partnerek")); });
     penztar_ = data->addAction(QStringLiteral("Pénztár"), this, [] { openDemoForm(QStringLiteral("penztar")); });
+    szamlak_ = data->addAction(QStringLiteral("Számlák"), this, [] { openDemoForm(QStringLiteral("szamlak")); });
     // The booking years: registered by the maintenance layer at the module's start.
     QMenu *maintenance = menuBar()->addMenu(QStringLiteral("&Karbantartás"));
     evek_ = maintenance->addAction(QStringLiteral("Könyvelési évek"), this, [] { openDemoForm(QStringLiteral("evek")); });

@@ -12,7 +12,8 @@ class QAction;
 
 namespace tav::demo_module {
 
-// Registers the forms under their class names ("partnerek", "penztar").
+// Registers the forms under their class names ("partnerek", "penztar",
+// "szamlak", "szamlatetelek").
 void registerDemoForms();
 
 class partnerek : public a_forms {
@@ -27,6 +28,20 @@ public:
     penztar(const FormArguments &arguments, QWidget *parent, std::shared_ptr<DataScope> callerScope = {});
 };
 
+// ---- invoices: "Számlák" (the heads) and "Számlatételek" (the lines of the
+// head shown, opened from the head's "Tételek" and following it).
+class szamlak : public a_forms {
+    Q_OBJECT
+public:
+    szamlak(const FormArguments &arguments, QWidget *parent, std::shared_ptr<DataScope> callerScope = {});
+};
+
+class szamlatetelek : public a_forms {
+    Q_OBJECT
+public:
+    szamlatetelek(const FormArguments &arguments, QWidget *parent, std::shared_ptr<DataScope> callerScope = {});
+};
+
 // The module's main window: its menu opens the forms by class name; the
 // status bar keeps the command line the module was started with.
 class DemoWindow : public MainWindow {
@@ -37,6 +52,7 @@ public:
     QAction *penztarAction() const { return penztar_; }
     QAction *evekAction() const { return evek_; }
     QAction *ftpTesztAction() const { return ftpTeszt_; }
+    QAction *szamlakAction() const { return szamlak_; }
 
     // The query builder's menu: a new query on the invoices, the stored ones.
     QAction *lekerdezoAction() const { return lekerdezo_; }
@@ -53,6 +69,7 @@ private:
     QAction *lekerdezo_ = nullptr;
     QAction *mentett_ = nullptr;
     QAction *havi_ = nullptr;
+    QAction *szamlak_;
 };
 
 // Opens the form of class `className`, or brings it to the front when it is open.

@@ -10,6 +10,7 @@
 #include "demo_forms.h"
 
 #include "db/odbc_ini.h"
+#include "entry/entry_members.h"
 #include "foundation/call_sql.h"
 #include "foundation/form_windows.h"
 #include "foundation/procedure_library.h"
@@ -100,6 +101,7 @@ int main(int argc, char *argv[])
     tav::registerQueryForms();
     tav::demo_module::registerDemoForms();
     tav::registerMaintenanceForms();
+    tav::registerEntryMembers();  // the key dispatcher, the save trap and the toolbar of the forms
     tav::publicVariables().prgid = kDemoProgram;
     if (!logIn(fields(arguments)))
         return 1;

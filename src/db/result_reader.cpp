@@ -75,13 +75,24 @@ void chooseCType(Column &c)
     }
 }
 
+// A name the driver wrote into a zeroed buffer. Some drivers count its
+// length in UTF-8 bytes, longer than the name for an accented one: the name
+// ends at its terminator.
+QString wideName(const SQLWCHAR *buf, qsizetype length)
+{
+    QString name = odbc::fromWide(buf, length);
+    if (const qsizetype end = name.indexOf(QChar(0)); end >= 0)
+        name.truncate(end);
+    return name;
+}
+
 QString wideAttribute(SQLHSTMT stmt, SQLUSMALLINT col, SQLUSMALLINT id)
 {
     SQLWCHAR buf[256] = {};
     SQLSMALLINT bytes = 0;
     if (!SQL_SUCCEEDED(SQLColAttributeW(stmt, col, id, buf, sizeof buf, &bytes, nullptr)))
         return {};
-    return odbc::fromWide(buf, qMin<qsizetype>(bytes / qsizetype(sizeof(SQLWCHAR)), 255));
+    return wideName(buf, qMin<qsizetype>(bytes / qsizetype(sizeof(SQLWCHAR)), 255));
 }
 
 Status describe(Connection &connection, SQLHSTMT stmt, const QStringList &bytesColumns, std::vector<Column> &columns)
@@ -100,7 +111,7 @@ Status describe(Connection &connection, SQLHSTMT stmt, const QStringList &bytesC
                                            &decimals, &nullable)))
             return odbc::errorFrom(SQL_HANDLE_STMT, stmt, QStringLiteral("Az eredmény oszlopai nem olvashatók."),
                                    Stage::Fetch);
-        info.name = odbc::fromWide(name, qMin<qsizetype>(nameLength, 255));
+        info.name = wideName(name, qMin<qsizetype>(nameLength, 255));
         info.sqlType = type;
         info.size = qint64(size);
         info.decimals = decimals;

@@ -2,11 +2,25 @@
 
 #include "db/sql_lexer.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace tav::db::rewrite {
 
 namespace {
+
+// The patterns come from the dialects' fixed tables and every statement
+// runs through them: each is compiled once (per thread), not per statement.
+const QRegularExpression &compiled(const QString &pattern)
+{
+    thread_local QHash<QString, QRegularExpression> cache;
+    auto it = cache.find(pattern);
+    if (it == cache.end()) {
+        it = cache.insert(pattern, QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption));
+        it->optimize();
+    }
+    return *it;
+}
 
 // Index of the ')' that closes the '(' at `open`, on the mask; -1 when none.
 qsizetype closingParen(const QString &mask, qsizetype open)
@@ -64,9 +78,8 @@ QString substitute(const QString &templ, const QStringList &args)
 QString functionCall(const QString &sql, const QString &name, int arity, const QString &templ)
 {
     // No '.' or word character before the name: "x.day(" or "today(" are not it.
-    const QRegularExpression call(QStringLiteral("(?<![\\w.])") + QRegularExpression::escape(name)
-                                      + QStringLiteral("\\s*\\("),
-                                  QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression &call =
+        compiled(QStringLiteral("(?<![\\w.])") + QRegularExpression::escape(name) + QStringLiteral("\\s*\\("));
     QString out = sql;
     qsizetype from = 0;
     for (;;) {
@@ -102,6 +115,23 @@ QString literal(const QString &sql, const QString &from, const QString &to)
             out += text;
     }
     return out;
+}
+
+QString pattern(const QString &sql, const QString &pattern, const QString &templ)
+{
+    const QRegularExpression &re = compiled(pattern);
+    const QString mask = codeMask(sql);
+    QString out;
+    qsizetype done = 0;
+    for (QRegularExpressionMatchIterator it = re.globalMatch(mask); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QStringList groups;
+        for (int g = 1; g <= m.lastCapturedIndex(); ++g)
+            groups << sql.mid(m.capturedStart(g), m.capturedLength(g));
+        out += sql.mid(done, m.capturedStart() - done) + substitute(templ, groups);
+        done = m.capturedEnd();
+    }
+    return out + sql.mid(done);
 }
 
 QString bracketsToQuotes(const QString &sql)
@@ -157,8 +187,7 @@ QString topToLimit(const QString &sql)
 QStringList wholeStatement(const QString &sql, const QString &pattern,
                            const std::function<QStringList(const QStringList &)> &build)
 {
-    const QRegularExpression re(QStringLiteral("\\A\\s*") + pattern + QStringLiteral("\\s*;?\\s*\\z"),
-                                QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression &re = compiled(QStringLiteral("\\A\\s*") + pattern + QStringLiteral("\\s*;?\\s*\\z"));
     const QRegularExpressionMatch m = re.match(codeMask(sql));
     if (!m.hasMatch())
         return {};

@@ -19,6 +19,10 @@ QString functionCall(const QString &sql, const QString &name, int arity, const Q
 //! Replaces every literal whose text is `from` (case-insensitive) by `to`.
 QString literal(const QString &sql, const QString &from, const QString &to);
 
+//! Replaces each match of `pattern` (case-insensitive, matched on code) by
+//! `templ` with $1..$9 standing for the captured groups as written.
+QString pattern(const QString &sql, const QString &pattern, const QString &templ);
+
 //! [name] becomes "name" (']]' inside is one ']', a '"' is doubled).
 QString bracketsToQuotes(const QString &sql);
 

@@ -62,6 +62,7 @@ enum class Kind {
     Statement,  // `pattern` matches the whole statement; `build` makes what is sent instead
     Function,   // calls of the function `pattern` with `arity` arguments become `replacement` ($1..$9)
     Literal,    // the literal 'pattern' becomes `replacement`
+    Pattern,    // each match of the expression `pattern` becomes `replacement` ($1..$9: its groups)
     Brackets,   // [name] becomes "name"
     Top,        // select top n ... becomes select ... limit n
 };
@@ -90,6 +91,10 @@ const Case kCases[] = {
     {Kind::Brackets, "[name]"},
     {Kind::Top, "select top n ..."},
     {Kind::Function, "getdate()", "getdate", 0, TAV_NOW},
+    // A column padded with blanks: '+' of two texts is '||' here.
+    {Kind::Pattern, "<column>+SPACE(n)", "(?<![\\w.])([A-Za-z_][\\w.]*)\\s*\\+\\s*space\\s*\\(\\s*(\\d+)\\s*\\)", 0,
+     "($1||printf('%$2s',''))"},
+    {Kind::Function, "SPACE(n)", "space", 1, "printf('%*s',$1,'')"},
     {Kind::Function, "isnull(a, b)", "isnull", 2, "ifnull($1,$2)"},
     {Kind::Function, "left(s, n)", "left", 2, "substr($1,1,$2)"},
     {Kind::Function, "dbo.iiflc(bit, if true, if false)", "dbo.iiflc", 3, "(case when ($1) then $2 else $3 end)"},
@@ -112,6 +117,8 @@ QString applyCase(const Case &c, const QString &sql)
         return rewrite::functionCall(sql, QLatin1String(c.pattern), c.arity, QLatin1String(c.replacement));
     case Kind::Literal:
         return rewrite::literal(sql, QLatin1String(c.pattern), QLatin1String(c.replacement));
+    case Kind::Pattern:
+        return rewrite::pattern(sql, QLatin1String(c.pattern), QLatin1String(c.replacement));
     case Kind::Brackets:
         return rewrite::bracketsToQuotes(sql);
     case Kind::Top:

@@ -79,6 +79,7 @@ void a_forms::publishOperations()
     publishEditOperations();
     publish(QStringLiteral("rogzit"), [this] { rogzit(); });
     publish(QStringLiteral("delete_row"), [this] { delete_row(); });
+    publishDialogOperations();
 }
 
 void a_forms::createMembers()

@@ -34,17 +34,20 @@
 #include "platform/value/value.h"
 
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
 #include <variant>
+#include <vector>
 
 class QTimer;
 
 namespace tav {
 
 class form_input;
+class a_kgrid;
 class omenushortcut;
 struct SqlCaller;
 
@@ -195,6 +198,43 @@ public:
     // field's dictionary width when 0); '' when none can be proposed.
     virtual QString ujkod(const QString &field, int width = 0);
 
+    // ---- dialogs, recent records and the grid view ---------------------
+    // (a_forms_dialogs.cpp, a_forms_recent.cpp, a_forms_grid.cpp)
+    // Search and pick a row of the list in the order `order` (last_search
+    // when empty), then show it; only while browsing.
+    virtual void find(const QString &order = {});
+    // The filter dialog over the form's list; its field list `kivmezo` and
+    // its condition list `_sel` are result sets of the form's scope, the
+    // conditions kept from one opening to the next.
+    virtual void filter();
+    // The sort order of the list (or of the result set `alias`).
+    virtual void rendez(const QString &alias = {});
+    // The query builder on the form's table; false without the query right.
+    virtual bool leker();
+    // The list copied to q1.dbf and put out through '<s_alias>.frx' to
+    // `hova` (1 screen, 2 printer); nothing while q1 is held elsewhere.
+    virtual void riport(int hova = 2);
+    void nyomtat() { riport(1); }
+    virtual void kalkulator();
+    // The options popup: "Opciók", "Előzmények", "Rekord történet", "Aktív billentyűk".
+    virtual void opciok();
+    virtual void bill_kodok();
+    // The record-history form of the shown row.
+    virtual void history();
+    // Recently touched records of the user: picked from a list, or stepped
+    // through backwards ('E') or forwards ('H').
+    virtual void previous_records();
+    virtual void previous_rekord(const QString &iranym = QStringLiteral("E"));
+    void next_rekord() { previous_rekord(QStringLiteral("H")); }
+    // Switches between the single-row view and the grid view of the list.
+    virtual void grid_style();
+    // The query builder on `table` reading `source`, when the user has the
+    // query right; false otherwise (told why).
+    bool openQueryBuilder(const QString &table, const QString &source);
+    // The toolbar's print button: `riport` with a destination; false for any other name.
+    bool run_with_argument(const QString &name, int argument);
+    a_kgrid *a_kgrid1 = nullptr;  //!< the grid view while it is shown
+
     // Hooks; they do nothing here.
     virtual bool before_del() { return true; }
     virtual void after_insert() {}
@@ -281,6 +321,12 @@ private:
     bool readShownRow();
     QPoint savedPosition() const;
     void publishOperations();
+    // Dialogs, recent records and the grid view.
+    void publishDialogOperations();
+    bool readRecent(const QString &statement);
+    bool goToRecord(const Value &id);
+    void closeRecent();
+    std::vector<std::pair<QPointer<QWidget>, bool>> hiddenForGrid_;  //!< each control and whether it was hidden
 
     // Editing steps.
     void publishEditOperations();

@@ -23,6 +23,10 @@ public:
     QString listAlias() const override { return form_.s_alias.trimmed(); }
     void rogzit() override { run(QStringLiteral("rogzit")); }
     void edit_undo() override { run(QStringLiteral("edit_undo")); }
+    bool run_with_argument(const QString &name, int argument) override
+    {
+        return form_.run_with_argument(name, argument);
+    }
     QString ujkod(const QString &field) override { return form_.ujkod(field); }
 
 private:

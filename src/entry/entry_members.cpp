@@ -1,9 +1,7 @@
 #include "entry/entry_members.h"
 
-#include "entry/a_bill.h"
 #include "entry/a_forms.h"
 #include "entry/karb_tools.h"
-#include "entry/rendez.h"
 #include "entry/vezer.h"
 #include "foundation/form_windows.h"
 #include "platform/rows/data_scope.h"
@@ -39,22 +37,6 @@ QWidget *offerToolbar(a_forms &form)
     return nullptr;
 }
 
-// The hot-key list and the sort order (the list made current, then the
-// dialog), for a form that has no operation of that name of its own.
-QWidget *offerDialogs(a_forms &form)
-{
-    const auto offer = [&form](const char *name, std::function<void()> operation) {
-        if (!form.isPublished(QLatin1String(name)))
-            form.publish(QLatin1String(name), std::move(operation));
-    };
-    offer("bill_kodok", [&form] { a_bill::run(form); });
-    offer("rendez", [&form] {
-        form.dataScope().select(form.s_alias.trimmed());
-        rendez::run(form.sharedDataScope());
-    });
-    return nullptr;
-}
-
 }  // namespace
 
 void registerEntryMembers()
@@ -62,12 +44,11 @@ void registerEntryMembers()
     registerFormMember(QStringLiteral("vezer"), [](a_forms &form) { return new vezer(&form); });
     registerFormMember(QStringLiteral("save"), [](a_forms &form) { return new save_trap(&form); });
     registerFormMember(QStringLiteral("karb_tools"), offerToolbar);
-    registerFormMember(QStringLiteral("entry_dialogs"), offerDialogs);
 }
 
 void unregisterEntryMembers()
 {
-    for (const char *name : {"vezer", "save", "karb_tools", "entry_dialogs"})
+    for (const char *name : {"vezer", "save", "karb_tools"})
         unregisterFormMember(QLatin1String(name));
 }
 

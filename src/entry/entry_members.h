@@ -1,9 +1,7 @@
 #pragma once
 // Registers what every data-entry form gets in its init step from this
 // folder: the key dispatcher `vezer`, the save trap `save` (after all
-// inputs, so that it stands last in the tab order), the shared toolbar, and
-// the operations bill_kodok and rendez (their dialogs) for a form that
-// publishes neither name itself.
+// inputs, so that it stands last in the tab order) and the shared toolbar.
 // A program calls it once at start, before it opens a data-entry form.
 
 namespace tav {

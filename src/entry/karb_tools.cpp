@@ -105,7 +105,7 @@ void toolrun(const QString &metodus, bool edit_is, std::optional<int> par3)
     if (form->editmode() != QLatin1String("N") && (par3 || !edit_is))
         return;
     if (par3) {
-        if (auto *host = dynamic_cast<entry_host *>(form))
+        if (entry_host *host = entry_host::of(form))
             host->run_with_argument(metodus, *par3);
         return;
     }

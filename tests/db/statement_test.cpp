@@ -149,6 +149,19 @@ TEST(Statement, UnresolvedMarkerRunsNothing)
     EXPECT_EQ(cell(*r.sets[0], 0, QStringLiteral("n")), Value::integer(0));
 }
 
+TEST(Statement, AccentedColumnNamesReadAsWritten)
+{
+    test::TestDatabase db;
+    Connection c = db.connect();
+    StatementResults r;
+    ASSERT_TRUE(execute(c, QStringLiteral("select 'J' as esemény, 7 as azonosító, 1 as a"), NoParameters(), r).ok());
+    ASSERT_EQ(r.sets.size(), 1);
+    QStringList names;
+    for (const Field &f : r.sets[0]->fields())
+        names << f.name;
+    EXPECT_EQ(names, (QStringList{QStringLiteral("esemény"), QStringLiteral("azonosító"), QStringLiteral("a")}));
+}
+
 TEST(Statement, SyntaxErrorIsPermanent)
 {
     test::TestDatabase db;

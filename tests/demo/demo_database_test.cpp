@@ -92,7 +92,8 @@ TEST_F(DemoDatabase, HistoryInsertReturnsTheNewId)
     const auto second = query(historyInsertStatement(1000, 123456, 12345678901, u'T'));
     EXPECT_EQ(second->store()->value(0, 0).toInt(), id.toInt() + 1);
 
-    const auto rows = query(QStringLiteral("select * from history order by histid"));
+    // The demo's own history rows (the administrator's recent work) stay out.
+    const auto rows = query(QStringLiteral("select * from history where rekordid in (345, 12345678901) order by histid"));
     ASSERT_EQ(rows->recCount(), 2);
     EXPECT_EQ(text(*rows, 1, QStringLiteral("userid")), QStringLiteral("1000"));
     EXPECT_EQ(text(*rows, 1, QStringLiteral("tablaid")), QStringLiteral("123456"));
@@ -111,8 +112,9 @@ TEST_F(DemoDatabase, InvoiceHeadsAddUpTheirLinesAndNameRealPartners)
         "sum(not exists (select 1 from partner p where p.partnerid = s.partnerid)) as orphans, "
         "(select count(*) from szamlat) as lines from szamla s"));
     ASSERT_EQ(set->recCount(), 1);
-    EXPECT_EQ(text(*set, 0, QStringLiteral("heads")), QStringLiteral("300"));
-    EXPECT_EQ(text(*set, 0, QStringLiteral("lines")), QStringLiteral("900"));
+    // 300 invoices of 2026 with three lines each, 60 of 2025 with two.
+    EXPECT_EQ(text(*set, 0, QStringLiteral("heads")), QStringLiteral("360"));
+    EXPECT_EQ(text(*set, 0, QStringLiteral("lines")), QStringLiteral("1020"));
     EXPECT_EQ(text(*set, 0, QStringLiteral("wrong")), QStringLiteral("0"));
     EXPECT_EQ(text(*set, 0, QStringLiteral("orphans")), QStringLiteral("0"));
 }

@@ -4,6 +4,7 @@
 #include "foundation/class_registry.h"
 #include "foundation/form_windows.h"
 #include "maintenance/maintenance_forms.h"
+#include "foundation/user_input.h"
 #include "platform/rows/data_scope.h"
 
 #include <QMdiArea>
@@ -111,6 +112,64 @@ TEST_F(DemoModule, ThePettyCashShowsTheBookingYearsSlips)
     for (a_form *f : a_form::openForms())
         open += f->objectName() == u"penztar";
     EXPECT_EQ(open, 1);
+}
+
+TEST_F(DemoModule, TheInvoiceLinesFollowTheHeadFromItsMenu)
+{
+    choose(window_->szamlakAction());
+    a_forms *head = openForm("szamlak");
+    ASSERT_TRUE(head) << ui_.messages().join(u'|').toStdString();
+    EXPECT_EQ(head->list()->recCount(), 360) << "the invoices of two years";
+    const QString first = shown(head, "t.szamlaszam");
+
+    // The right-click menu's "Tételek" opens the lines of the invoice shown.
+    const auto fromMenu = [&](const char *item) {
+        QStringList items;
+        test::whenPopupShown([item, &items](QWidget *menu) {
+            for (QAction *a : menu->actions())
+                items << a->text();
+            for (QAction *a : menu->actions())
+                if (a->text() == QString::fromUtf8(item))
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, static_cast<QMenu *>(menu)->actionGeometry(a).center());
+        });
+        testing::clickAt(head, QPoint(head->width() - 20, head->height() - 10), Qt::RightButton);
+        return items;
+    };
+    const QStringList items = fromMenu("Tételek");
+    EXPECT_EQ(items.mid(items.indexOf(QStringLiteral("Első"))),
+              (QStringList{QStringLiteral("Első"), QStringLiteral("Előző"), QStringLiteral("Következő"),
+                           QStringLiteral("Utolsó"), QStringLiteral("Tételek"), QStringLiteral("Előző érintett"),
+                           QStringLiteral("Következő érintett")}));
+    a_forms *lines = openForm("szamlatetelek");
+    ASSERT_TRUE(lines) << ui_.messages().join(u'|').toStdString();
+    EXPECT_EQ(lines->list()->recCount(), 3);
+    EXPECT_EQ(shown(lines, "t.szamlaszam"), first);
+
+    fromMenu("Következő");
+    EXPECT_NE(shown(head, "t.szamlaszam"), first);
+    EXPECT_EQ(shown(lines, "t.szamlaszam"), shown(head, "t.szamlaszam")) << "the lines followed the head";
+    EXPECT_EQ(lines->list()->recCount(), 3);
+    EXPECT_TRUE(ui_.messages().isEmpty()) << ui_.messages().join(u'|').toStdString();
+}
+
+TEST_F(DemoModule, APartnersRecordHistoryStartsWithItsCreation)
+{
+    sql(QStringLiteral("insert into history (userid, tablaid, rekordid, mikor, esemeny) "
+                       "select 1, tltid, 1, '2026-02-01 10:00:00', 'J' from tlt where strunev = 'PARTNER'"));
+    choose(window_->partnerekAction());
+    a_forms *form = openForm("partnerek");
+    ASSERT_TRUE(form);
+    form->runOperation(QStringLiteral("history"));
+    a_forms *history = openForm("history");
+    ASSERT_TRUE(history) << ui_.messages().join(u'|').toStdString();
+    QStringList events;
+    for (const int recno : history->list()->visibleRecnos()) {
+        history->list()->go(recno);
+        events << history->list()->value(QStringLiteral("esemeny"))->text().trimmed() + u' '
+                      + history->list()->value(QStringLiteral("fejlec"))->text().trimmed();
+    }
+    EXPECT_EQ(events, (QStringList{QStringLiteral("Ú Partnerek"), QStringLiteral("J Partnerek")}));
+    EXPECT_TRUE(ui_.messages().isEmpty()) << ui_.messages().join(u'|').toStdString();
 }
 
 TEST_F(DemoModule, WithoutTheRightTheFormDoesNotOpen)

@@ -46,19 +46,34 @@ inline constexpr char kModalWatcherName[] = "tav-test-modal-watcher";
 
 // Calls `action` from the event loop of the next modal window (a message box,
 // a dialog) once it is shown.
-template <class Action>
-void whenModalShown(Action action)
+// Calls `action` with the first window that `current()` gives and that is
+// shown, from the event loop that waits for it.
+template <class Current, class Action>
+void whenShown(Current current, Action action)
 {
     auto *poll = new QTimer(&qtApp());
     poll->setObjectName(QLatin1String(kModalWatcherName));
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
-        if (QWidget *w = QApplication::activeModalWidget(); w && w->isVisible()) {
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, current, action] {
+        if (QWidget *w = current(); w && w->isVisible()) {
             poll->stop();
             poll->deleteLater();
             action(w);
         }
     });
     poll->start(5);
+}
+
+template <class Action>
+void whenModalShown(Action action)
+{
+    whenShown([] { return QApplication::activeModalWidget(); }, action);
+}
+
+// The same for the next popup menu (a shortcut menu shown at the mouse).
+template <class Action>
+void whenPopupShown(Action action)
+{
+    whenShown([] { return QApplication::activePopupWidget(); }, action);
 }
 
 }  // namespace tav::test

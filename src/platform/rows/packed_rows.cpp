@@ -2,7 +2,9 @@
 
 #include "platform/core/codepage.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <limits>
 
 namespace tav {
@@ -10,6 +12,9 @@ namespace tav {
 namespace {
 
 constexpr std::size_t kChunkSize = std::size_t(1) << 20;
+// A store's first chunk; each further one doubles up to kChunkSize, so that
+// the many one-row sets (an edit buffer, a shown row) stay small.
+constexpr std::size_t kFirstChunkSize = std::size_t(4) << 10;
 // Entries larger than this get a chunk of their own, so the current chunk's tail is not lost.
 constexpr std::size_t kOwnChunk = kChunkSize / 8;
 // Compaction once the replaced entries are both many and the larger part of the arena.
@@ -100,11 +105,13 @@ char *PackedRows::reserveBytes(std::size_t size, std::uint64_t *place)
     std::size_t index;
     if (need > kOwnChunk) {
         index = chunks_.size();
-        chunks_.push_back(Chunk{std::make_unique<char[]>(need), need, 0});
+        chunks_.push_back(Chunk{std::make_unique_for_overwrite<char[]>(need), need, 0});
     } else {
         if (chunks_.empty() || chunks_[current_].size - chunks_[current_].used < need) {
+            const std::size_t size =
+                chunks_.empty() ? kFirstChunkSize : std::min(kChunkSize, chunks_[current_].size * 2);
             current_ = chunks_.size();
-            chunks_.push_back(Chunk{std::make_unique<char[]>(kChunkSize), kChunkSize, 0});
+            chunks_.push_back(Chunk{std::make_unique_for_overwrite<char[]>(std::max(size, need)), std::max(size, need), 0});
         }
         index = current_;
     }
