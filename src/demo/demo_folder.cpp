@@ -1,5 +1,6 @@
 #include "demo/demo_folder.h"
 
+#include "demo/demo_reports.h"
 #include "demo/demo_video.h"
 #include "platform/core/atomic_file.h"
 #include "platform/files/ini_file.h"
@@ -186,6 +187,8 @@ IoStatus makeDemoFolder(const QString &folder, const QString &moduleProgram)
     if (!QFileInfo::exists(database)) {
         if (IoStatus st = buildDatabase(database); !st)
             return st;
+        if (IoStatus st = addDemoReports(database); !st)
+            return st;
         if (!moduleProgram.isEmpty())
             if (IoStatus st = addDemoModule(database, moduleProgram); !st)
                 return st;
@@ -200,6 +203,8 @@ IoStatus makeDemoFolder(const QString &folder, const QString &moduleProgram)
         if (IoStatus st = writeFileAtomically(video, clip.value()); !st)
             return st;
     }
+    if (IoStatus st = writeDemoFiles(root); !st)
+        return st;
     const QString startup = dir.filePath(QStringLiteral("tav3.ini"));
     if (!QFileInfo::exists(startup))
         if (IoStatus st = writeStartupFile(startup); !st)
