@@ -2,12 +2,14 @@
 // the user named on its command line in to program 7 the way the login
 // form's auto-confirm does, takes the latest booking year, and opens its main
 // window, whose menu opens the data-entry forms "Partnerek", "Pénztár" and
-// "Könyvelési évek", the query builder and the FTP transfer test.
+// "Könyvelési évek", the query builder, the FTP transfer test and the output
+// side (demo_output.h), with `datapath` the folder it runs in.
 // The window shows the command line the launcher started it with.
 // With TAV_MODULE_ARGS_FILE set it writes the arguments it received to that
 // file instead, one a line, and ends.
 
 #include "demo_forms.h"
+#include "demo_output.h"
 
 #include "db/odbc_ini.h"
 #include "entry/entry_members.h"
@@ -102,12 +104,15 @@ int main(int argc, char *argv[])
     tav::demo_module::registerDemoForms();
     tav::registerMaintenanceForms();
     tav::registerEntryMembers();  // the key dispatcher, the save trap and the toolbar of the forms
+    tav::demo_module::registerOutputForms();
     tav::publicVariables().prgid = kDemoProgram;
+    tav::demo_module::setDataPath();
     if (!logIn(fields(arguments)))
         return 1;
     takeBookingYear();
 
     tav::demo_module::DemoWindow window(shown.join(QLatin1Char(',')));
+    tav::demo_module::addOutputMenu(window);
     window.show();
     return app.exec();
 }

@@ -1,7 +1,8 @@
 #include "demo/demo_folder.h"
 
-#include "demo/demo_report_formats.h"
 #include "demo/demo_filters.h"
+#include "demo/demo_report_formats.h"
+#include "demo/demo_reports.h"
 #include "demo/demo_video.h"
 #include "platform/core/atomic_file.h"
 #include "platform/crypto/login_cipher.h"
@@ -189,6 +190,8 @@ IoStatus makeDemoFolder(const QString &folder, const QString &moduleProgram)
     if (!QFileInfo::exists(database)) {
         if (IoStatus st = buildDatabase(database); !st)
             return st;
+        if (IoStatus st = addDemoReports(database); !st)
+            return st;
         if (!moduleProgram.isEmpty())
             if (IoStatus st = addDemoModule(database, moduleProgram); !st)
                 return st;
@@ -206,6 +209,8 @@ IoStatus makeDemoFolder(const QString &folder, const QString &moduleProgram)
     if (IoStatus st = writeReportFormats(root); !st)
         return st;
     if (IoStatus st = writeDemoFilters(root); !st)
+        return st;
+    if (IoStatus st = writeDemoFiles(root); !st)
         return st;
     const QString startup = dir.filePath(QStringLiteral("tav3.ini"));
     if (!QFileInfo::exists(startup))

@@ -1,8 +1,9 @@
 #pragma once
 // The demo working folder: everything a new user needs to run the system with
 // no server. The folder gets tav3.ini (start-up keys), odbc.ini (the data
-// source of the demo database), Common/ and Images/, and tavirka.db built
-// from the demo schema and rows compiled into the program.
+// source of the demo database), Common/ and Images/, tavirka.db built from
+// the demo schema and rows compiled into the program, with the demo report
+// templates in its stored reports, and the demo files of demo_reports.h.
 //
 // Making it again is harmless: a database and a tav3.ini already there are
 // left as they are (they may hold the user's work and choices); odbc.ini is

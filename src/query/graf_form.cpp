@@ -20,8 +20,12 @@
 #include "query/placed_controls.h"
 #include "query/row_access.h"
 
+#include <QBarCategoryAxis>
 #include <QButtonGroup>
+#include <QChart>
 #include <QCheckBox>
+#include <QLegend>
+#include <QPieSeries>
 #include <QRegularExpression>
 #include <QToolButton>
 #include <algorithm>
@@ -358,6 +362,35 @@ QString graf_form::mergedTitle(const QString &text)
     return merged.trimmed();
 }
 
+namespace {
+
+QFont sized(QFont font, double points)
+{
+    font.setPointSizeF(points);
+    return font;
+}
+
+// The chart server's sizes: legend and tick labels 8, the category axis's
+// title 10 and the other titles 8; a pie's title 10 and its labels 8.
+void applyChartFonts(QChart &chart, bool pie)
+{
+    chart.legend()->setFont(sized(chart.legend()->font(), 8));
+    if (pie) {
+        chart.setTitleFont(sized(chart.titleFont(), 10));
+        for (QAbstractSeries *series : chart.series())
+            if (auto *slices = qobject_cast<QPieSeries *>(series))
+                for (QPieSlice *slice : slices->slices())
+                    slice->setLabelFont(sized(slice->labelFont(), 8));
+        return;
+    }
+    for (QAbstractAxis *axis : chart.axes()) {
+        axis->setLabelsFont(sized(axis->labelsFont(), 8));
+        axis->setTitleFont(sized(axis->titleFont(), qobject_cast<QBarCategoryAxis *>(axis) ? 10 : 8));
+    }
+}
+
+}  // namespace
+
 void graf_form::formatgraph()
 {
     const auto charts = set("grafikon");
@@ -373,6 +406,8 @@ void graf_form::formatgraph()
     area_->setTitle(type.group == 1 || cimKell->isChecked() ? rows::text(*charts, "cim") : QString());
     area_->setLegendVisible(jelmagyarazat->isChecked());
     area_->setSeriesInRows(adatsorOszlop->isChecked());
+    if (area_->chart())
+        applyChartFonts(*area_->chart(), type.group == 1);
     // The picture a report prints.
     if (const auto store = set("graftmp"); store && store->recCount() > 0) {
         store->goTop();

@@ -1,7 +1,12 @@
 #include "demo/demo_folder.h"
 #include "db/odbc_ini.h"
 
+#include "demo/demo_reports.h"
+#include "platform/core/codepage.h"
 #include "platform/files/ini_file.h"
+#include "platform/files/mem_file.h"
+#include "platform/files/safe_zip.h"
+#include "platform/table/local_table.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +86,45 @@ TEST(DemoFolder, BuildsAWorkingFolderFromNothingAndTwiceWithoutHarm)
     EXPECT_TRUE(dir.exists(QStringLiteral("odbc.ini")));
     EXPECT_TRUE(dir.exists(QStringLiteral("Images")));
     EXPECT_TRUE(dir.entryList({QStringLiteral("tavirka.db.*")}, QDir::Files).isEmpty());
+}
+
+TEST(DemoFolder, StoresTheReportTemplatesAndWritesTheListAndTableFiles)
+{
+    QTemporaryDir tmp;
+    const IoStatus made = makeDemoFolder(tmp.path());
+    ASSERT_TRUE(made.ok()) << made.error().toStdString();
+    const QDir dir(tmp.path());
+    const QString database = dir.filePath(QStringLiteral("tavirka.db"));
+    EXPECT_EQ(sqliteValue(database, "select group_concat(riportnev, ',') from (select riportnev from ebriport order by riportid)"),
+              QStringLiteral("partner,stat1,minta"));
+    // The partner list travels with its logo.
+    const IoResult<QList<ZipEntry>> partner = listZip(demoReportArchive(QStringLiteral("partner")).value());
+    ASSERT_TRUE(partner.ok());
+    QStringList names;
+    for (const ZipEntry &entry : partner.value())
+        names << entry.name;
+    EXPECT_EQ(names, (QStringList{QStringLiteral("partner.frx"), QStringLiteral("logo.png")}));
+    EXPECT_TRUE(readText(dir.filePath(QStringLiteral("minta.frx"))).contains(QStringLiteral("<report version=\"1\">")));
+
+    QFile list(dir.filePath(QStringLiteral("demo.lst")));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    const QByteArray bytes = list.readAll();
+    for (const char *marker : {"   1.oldal", "   2.oldal", "   3.oldal"})
+        EXPECT_TRUE(bytes.contains(marker)) << marker;
+    EXPECT_EQ(bytes.count('\f'), 3);
+    EXPECT_TRUE(bytes.contains("\x1b" "E") && bytes.contains('\x0f'));
+    EXPECT_TRUE(bytes.contains(toCodePage(QStringLiteral("Őrző-védő"), CodePage::Cp852))) << "the list is in code page 852";
+
+    const IoResult<MemVariables> marks = readMemFile(dir.filePath(QStringLiteral("printers.mem")));
+    ASSERT_TRUE(marks.ok());
+    ASSERT_EQ(marks.value().size(), 2);
+    EXPECT_EQ(marks.value()[0].value.text(), QStringLiteral("<S>"));
+
+    for (const char *table : {"forg2024.dbf", "forg2025.dbf"}) {
+        TableOpenResult opened = LocalTable::open(dir.filePath(QString::fromLatin1(table)));
+        ASSERT_TRUE(opened.ok()) << table << " " << opened.error.message.toStdString();
+        EXPECT_EQ(opened.store->rowCount(), 24) << table;
+    }
 }
 
 TEST(DemoFolder, DataSourceOfTheFolderReachesTheDatabase)

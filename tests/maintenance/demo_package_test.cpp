@@ -84,7 +84,8 @@ QStringList structure(const QString &file)
     return out;
 }
 
-const QString kDictionaryTables = QStringLiteral("select upper(strunev) from tlt");
+// The schema's tables; a description of local tables (realtabla 0) is no part of the package.
+const QString kDictionaryTables = QStringLiteral("select upper(strunev) from tlt where realtabla = 1");
 const QString kTltRows = QStringLiteral("select tltid, upper(strunev), fejlec, evfuggo, realtabla from tlt "
                                         "where upper(strunev) in (%1) order by tltid");
 const QString kMltRows = QStringLiteral(

@@ -136,7 +136,9 @@ TEST_F(SeedTest, ASecondRunKeepsTheSitesRowsReplacesTheListsAndMergesById)
     // The identity counter ahead of the largest id: appended settings keep their own ids.
     database_.sqlite(QStringLiteral("update sqlite_sequence set seq = 500 where name = 'setup';"
                                     "insert into ebforms (formid, formnev, prgid) values (99, 'helyi', 7);"));
-    database_.sqlite(QStringLiteral("insert into ebgrafik (grafid, duma, sqlkod, keltkell) values (3, 'Régi', 'select 0', 1);"
+    // The site's own chart row only (the demo's charts are not the package's).
+    database_.sqlite(QStringLiteral("delete from ebgrafik;"
+                                    "insert into ebgrafik (grafid, duma, sqlkod, keltkell) values (3, 'Régi', 'select 0', 1);"
                                     "insert into ebriport (riportid, riportnev, frx) values (1, 'Régi lista', 'regi')"));
     const QString users = list(QStringLiteral("select usernev as x from users order by userid"));
     const QString towns = value(QStringLiteral("select count(*) from varosok"));

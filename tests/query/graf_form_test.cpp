@@ -19,6 +19,9 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QAbstractAxis>
+#include <QChart>
+#include <QLegend>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -150,6 +153,13 @@ TEST_F(ChartForm, CollectionWritesTheDataTextStoresItAndTheDateRange)
     // "Adatsor-oszlop" starts ticked: a series per row.
     EXPECT_EQ(form->chartArea()->seriesNames(), (QStringList{QStringLiteral("Alfa"), QStringLiteral("Béta")}));
     EXPECT_NE(form->chartArea()->chart()->axes().value(0), nullptr);
+    // The chart server's font sizes: legend and tick labels 8, the category title 10, the value title 8.
+    QChart *drawn = form->chartArea()->chart();
+    EXPECT_EQ(drawn->legend()->font().pointSizeF(), 8);
+    for (QAbstractAxis *axis : drawn->axes()) {
+        EXPECT_EQ(axis->labelsFont().pointSizeF(), 8);
+        EXPECT_EQ(axis->titleFont().pointSizeF(), axis->orientation() == Qt::Horizontal ? 10 : 8);
+    }
 
     // The next opening shows the stored chart at once.
     form = open();
