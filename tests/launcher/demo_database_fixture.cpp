@@ -15,6 +15,22 @@ namespace {
 
 const char *const kDesktopVariables[] = {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS"};
 
+// The demo database, made once per test program: zipping the demo module
+// program into it takes seconds (the program is large in a sanitizer build).
+// Each test works on a copy of its own.
+const db::test::TestDatabase &demoDatabase()
+{
+    static const db::test::TestDatabase made = [] {
+        db::test::TestDatabase database;
+        database.sqlite(demo::demoSchemaSql());
+        database.sqlite(demo::demoDataSql());
+        const IoStatus module = demo::addDemoModule(database.file(), QStringLiteral(TAV_DEMO_MODULE));
+        EXPECT_TRUE(module.ok()) << module.error().toStdString();
+        return database;
+    }();
+    return made;
+}
+
 }  // namespace
 
 void DemoDatabaseTest::SetUp()
@@ -24,10 +40,8 @@ void DemoDatabaseTest::SetUp()
     ASSERT_TRUE(desktop_.isValid());
     for (const char *variable : kDesktopVariables)
         qputenv(variable, QFile::encodeName(desktop_.filePath(QString::fromLatin1(variable))));
-    database_.sqlite(demo::demoSchemaSql());
-    database_.sqlite(demo::demoDataSql());
-    const IoStatus module = demo::addDemoModule(database_.file(), QStringLiteral(TAV_DEMO_MODULE));
-    ASSERT_TRUE(module.ok()) << module.error().toStdString();
+    QFile::remove(database_.file());
+    ASSERT_TRUE(QFile::copy(demoDatabase().file(), database_.file()));
     previousFolder_ = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(work_.path()));
     writeWorkFile(QStringLiteral("tav3.ini"), "[Defaults]\r\nSiteSecret=tavirka-alap-pecset\r\n");

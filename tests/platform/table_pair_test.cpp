@@ -108,6 +108,41 @@ TEST(TablePair, AWriterKilledAtAnyPointLeavesTheOldPairTheNewPairOrNoTable)
     }
 }
 
+// A cache writer replaces the pair while a reader has opened the table file
+// and not yet its memo file: the reader opens the new pair whole, or says
+// the table kept changing; never the old table with the new memos.
+TEST(TablePair, AReaderBetweenItsTwoOpensNeverPairsTheOldTableWithTheNewMemos)
+{
+    struct Case {
+        const char *when;
+        int replacements;  // by the writer, one at each of the reader's first opens
+        const char *read;
+    };
+    const Case cases[] = {
+        {"replaced once", 1, "new"},
+        {"replaced at every try", 100, "unreadable: A(z) tlt_.dbf táblát megnyitás közben többször lecserélték; próbálja újra!"},
+        {"left alone", 0, "old"},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("tlt_.dbf");
+        ASSERT_EQ(writeGeneration(path, "regi ", 3).number, 0);
+        int left = c.replacements;
+        bool alternate = false;
+        setWriteStepHook([&](WriteStep step, const QString &) {
+            if (step != WriteStep::TableOpenedForReading || left == 0)
+                return;
+            --left;
+            alternate = !alternate;
+            const std::unique_ptr<RowStore> rows = alternate ? generation("uj memo szoveg ", 5) : generation("regi ", 3);
+            ASSERT_EQ(LocalTable::writeCopy(path, rows->fields(), rows.get(), QDateTime::currentDateTime()).number, 0);
+        });
+        const QString read = contents(path);
+        setWriteStepHook({});
+        EXPECT_EQ(read, QString::fromUtf8(c.read)) << c.when;
+    }
+}
+
 TEST(TablePair, TemporariesOfALiveWriterAreLeftAlone)
 {
     QTemporaryDir dir;

@@ -63,13 +63,14 @@ private:
 // their rename). Gives how many went.
 int removeAbandonedTemporaries(const QString &folder);
 
-// For tests: called at the named points of the writers (a test stops its
-// child process there, or looks at the files). Empty: nothing is called.
+// For tests: called at the named points of the writers, and of a reader of a
+// table pair (a test stops its child process there, or looks at the files). Empty: nothing is called.
 enum class WriteStep {
     TemporaryFilled,  //!< a temporary holds its bytes, not yet renamed
     PairFilled,       //!< a table and its memo file are both written as temporaries
     PairTableGone,    //!< the old table file is gone, its memo file not yet replaced
     PairMemoIn,       //!< the new memo file is in, the new table not yet
+    TableOpenedForReading,  //!< a reader has a table file open, its memo file not yet
 };
 using WriteStepHook = std::function<void(WriteStep step, const QString &file)>;
 void setWriteStepHook(WriteStepHook hook);

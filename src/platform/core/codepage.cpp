@@ -85,10 +85,15 @@ void fromCodePage(QByteArrayView bytes, CodePage page, char16_t *out)
 QByteArray toCodePage(QStringView text, CodePage page, qsizetype *replaced)
 {
     const PageTable &t = table(page);
-    QByteArray out;
-    out.reserve(text.size());
+    // Byte for character while every character has one (nearly all text);
+    // from the first that has none on, bytes are appended as they come.
+    QByteArray out(text.size(), Qt::Uninitialized);
+    qsizetype i = 0;
+    for (char *at = out.data(); i < text.size() && hasByte(t, text[i].unicode()); ++i)
+        at[i] = char(t.fromUnicode[text[i].unicode()]);
+    out.truncate(i);
     qsizetype lost = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    for (; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (hasByte(t, c)) {
             out.append(char(t.fromUnicode[c]));

@@ -680,6 +680,11 @@ IoStatus RecordCodec::encodeField(int field, const Value &v, const char *old, Me
     };
     switch (f.type) {
     case Type::Character: {
+        // Most text fits and has a byte for every character: straight into the record.
+        if (v.isText() && v.text().size() <= n && encodeExactly(v.text(), codePage_, data)) {
+            std::memset(data + v.text().size(), ' ', size_t(n - v.text().size()));
+            return {};
+        }
         const QByteArray bytes = bytesOf(v);
         const int used = int(std::min<qsizetype>(bytes.size(), n));
         std::memcpy(data, bytes.constData(), size_t(used));

@@ -314,6 +314,25 @@ LocalTable::~LocalTable()
 
 TableOpenResult LocalTable::open(const QString &path, const TableOpenOptions &options)
 {
+    // A pair replaced while it was being opened is opened again: a table
+    // never reads its memos from another generation's memo file.
+    constexpr int kAttempts = 5;
+    for (int attempt = 1;; ++attempt) {
+        bool replaced = false;
+        TableOpenResult result = openOnce(path, options, replaced);
+        if (!replaced)
+            return result;
+        if (attempt == kAttempts) {
+            result.error = {table_error::kFileInUse,
+                            QStringLiteral("A(z) %1 táblát megnyitás közben többször lecserélték; próbálja újra!")
+                                .arg(fileName(path))};
+            return result;
+        }
+    }
+}
+
+TableOpenResult LocalTable::openOnce(const QString &path, const TableOpenOptions &options, bool &replaced)
+{
     TableOpenResult result;
     const bool exclusive = options.mode == TableOpenMode::Exclusive;
     FdGuard fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC));
@@ -356,10 +375,20 @@ TableOpenResult LocalTable::open(const QString &path, const TableOpenOptions &op
     std::unique_ptr<MemoFile> memo;
     if (layout.value().hasMemo()) {
         const QString memoPath = siblingPath(path, QStringLiteral("fpt"));
+        reachWriteStep(WriteStep::TableOpenedForReading, path);
         FdGuard memoFd(::open(QFile::encodeName(memoPath).constData(), O_RDWR | O_CLOEXEC));
+        const int memoErrno = errno;
+        // The writer of a pair removes the old table file before it renames the
+        // memo file in: a table file still there is of the memo file's generation.
+        struct stat now;
+        if (::stat(QFile::encodeName(path).constData(), &now) != 0 || now.st_dev != st.st_dev
+            || now.st_ino != st.st_ino) {
+            replaced = true;
+            return result;
+        }
         if (memoFd.get() < 0)
             return damaged(table_error::kMemoFileInvalid, memoPath,
-                           errno == ENOENT ? QStringLiteral("a memófájl hiányzik") : systemError(errno));
+                           memoErrno == ENOENT ? QStringLiteral("a memófájl hiányzik") : systemError(memoErrno));
         auto memoBytes = readWholeFile(memoFd.get());
         if (!memoBytes)
             return damaged(table_error::kMemoFileInvalid, memoPath, memoBytes.error());

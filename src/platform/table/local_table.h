@@ -126,6 +126,9 @@ public:
 private:
     class MemoFile;
     LocalTable(QString path, TableOpenMode mode, int fd, const dbf::TableLayout &layout);
+    // One try of open(); `replaced` when a writer replaced the pair between
+    // the opening of the table file and of its memo file.
+    static TableOpenResult openOnce(const QString &path, const TableOpenOptions &options, bool &replaced);
 
     bool fail(const QString &message);
     bool needExclusive(const QString &operation);
