@@ -17,11 +17,14 @@ insert into users (userid, usernev, password, stepin, szemelyid, ugroupid) value
     (1, 'Gazda Béla', '001$1$200000$cJ5o0SjBg/pSfyMs+3UcxA==$fvbn9TzXeDI9N5YI0OhhbzSY/XD6TWzTv4s/eUQxSQc=', 'I', 1, 1),
     (2, 'Minta Márta', '002$1$200000$Q4rlmNeq40Ih9L3nqqYmew==$gu0VpPrEoUWAlngEqMzcl5AieUZ0ZihqLNx5qCseL50=', 'I', 2, 3);
 
--- Gazda Béla may use the demo module (7), Minta Márta only the launcher.
+-- Gazda Béla may use the demo module (7), Minta Márta only the launcher. In
+-- the demo module each of his five form positions is '?', bits 0 to 5: he
+-- may open, add, change, delete and query (the data-entry forms test every
+-- user's bits, his too).
 insert into jog_prg (userid, prgid, statusz, jogok) values
     (1, 0, 'E', '001   511111$1$IhiCnLvBqxUcYATgCDl4N2hy85SobMyNp/ICT4Z2IH4='),
     (2, 0, 'E', '002   11$1$xizPwzRQPC5a/CnblFfueGbrxXqu/AzgIfhlvPAEwDM='),
-    (1, 7, 'E', '001   511111$1$n+zatsYeY3BDxNWVvCrXwh6P7OzPY+HZwL7+alJrqpg=');
+    (1, 7, 'E', '001   5?????$1$QvRsh2OZ9MeR0h8KAQr9H4PKcvdLnV3ZZZgw4eE6Sf8=');
 
 -- Row 0 is the launcher itself; the demo module's program, picture and time
 -- are stored by the demo-folder maker.

@@ -9,11 +9,12 @@ insert into tlt (strunev, fejlec, evfuggo, realtabla) values
 insert into mlt (strunev, field_name, field_type, field_len, field_dec, fejlec, lekfej, kezelfunk,
                  torzskapcs, torzsid, torzskod, torzsnev, torzsother, defaultpar, picturepar) values
     ('PARTNER', 'partnerid', 'I', 10, 0, 'Azonosító', 'Azon.', 'I-', '', '', '', '', '', '', ''),
-    ('PARTNER', 'kod', 'C', 10, 0, 'Kód', 'Kód', 'AU', '', '', '', '', '', '', ''),
+    ('PARTNER', 'kod', 'C', 10, 0, 'Kód', 'Kód', 'AUJ', '', '', '', '', '', '', ''),
     ('PARTNER', 'nev', 'C', 60, 0, 'Név', 'Név', 'MK', '', '', '', '', '', '', ''),
-    ('PARTNER', 'varosid', 'I', 10, 0, 'Város', 'Város', '', 'varosok', 'varosid', 'varosirsz', 'varosnev', '', '', ''),
-    ('PARTNER', 'hitelkeret', 'N', 12, 2, 'Hitelkeret', 'Hitelkeret', '', '', '', '', '', '', '0', ''),
+    ('PARTNER', 'varosid', 'I', 10, 0, 'Város', 'Város', 'D', 'varosok', 'varosid', 'varosirsz', 'varosnev', '', '', ''),
+    ('PARTNER', 'hitelkeret', 'N', 12, 2, 'Hitelkeret', 'Hitelkeret', 'D', '', '', '', '', '', '0', ''),
     ('PARTNER', 'aktiv', 'L', 1, 0, 'Aktív', 'Aktív', 'D', '', '', '', '', '', '.T.', ''),
+    ('PARTNER', 'belepes', 'D', 8, 0, 'Belépés', 'Belépés', '', '', '', '', '', '', '&DATE()', ''),
     ('PARTNER', 'cretime', 'T', 8, 0, 'Rögzítve', 'Rögzítve', 'N', '', '', '', '', '', '', ''),
     ('PARTNER', 'creuser', 'I', 10, 0, 'Rögzítő', 'Rögzítő', 'N', '', '', '', '', '', '', ''),
     ('PENZTAR', 'penztarid', 'I', 10, 0, 'Azonosító', 'Azon.', 'I-', '', '', '', '', '', '', ''),
@@ -25,6 +26,16 @@ insert into mlt (strunev, field_name, field_type, field_len, field_dec, fejlec, 
     ('PENZTAR', 'megjegyz', 'C', 60, 0, 'Megjegyzés', 'Megjegyzés', '', '', '', '', '', '', '', ''),
     ('PENZTAR', 'cretime', 'T', 8, 0, 'Rögzítve', 'Rögzítve', 'N', '', '', '', '', '', '', ''),
     ('PENZTAR', 'creuser', 'I', 10, 0, 'Rögzítő', 'Rögzítő', 'N', '', '', '', '', '', '', '');
+
+-- The credit limit may not be negative; "Hibás érték!" names the fault.
+update mlt set validpar = 't.hitelkeret >= 0' where strunev = 'PARTNER' and field_name = 'hitelkeret';
+
+-- The partner form's right-click menu: the editing steps.
+insert into ebmenu (menunev, formname, todo) values
+    ('Új tétel', 'partnerek', 'insert_row'),
+    ('Duplikálás', 'partnerek', 'duplicate_row'),
+    ('Javítás', 'partnerek', 'modify_row'),
+    ('Mégse', 'partnerek', 'edit_undo');
 
 insert into partner (kod, nev, varosid, hitelkeret, aktiv, cretime, creuser) values
     ('P0001', 'Nagy Anna', 2, 370000, 1, '2026-01-02 08:00:00', 1),

@@ -8,6 +8,7 @@ create table partner (
     varosid int,
     hitelkeret decimal(12,2) not null default 0,
     aktiv bit not null default 0,
+    belepes date,
     cretime datetime,
     creuser int
 );

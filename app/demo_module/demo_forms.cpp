@@ -1,5 +1,7 @@
 #include "demo_forms.h"
 
+#include "entry/a_kcheck.h"
+#include "entry/a_ktextbox.h"
 #include "entry/history_form.h"
 #include "foundation/a_date.h"
 #include "foundation/base_controls.h"
@@ -15,15 +17,22 @@ namespace tav::demo_module {
 
 namespace {
 
-// One caption and input pair, a row below the previous one.
+// One caption and input pair, a row below the previous one. Row n's input
+// is named A_<kind><n> and its caption A_label<n>, so that messages about
+// the input name it by its caption.
 struct FormRows {
     QWidget *form;
     int top = 20;
+    int count = 0;
 
     template <class Input>
     Input *add(const QString &caption, const char *source, int width, Input *input)
     {
+        ++count;
+        const QString kind = QString::fromLatin1(input->metaObject()->className()).section(QStringLiteral("::"), -1);
+        input->setObjectName(QStringLiteral("A_%1%2").arg(kind.mid(2)).arg(count));
         auto *label = new a_label(caption, form);
+        label->setObjectName(QStringLiteral("A_label%1").arg(count));
         label->setGeometry(16, top + 3, 110, 20);
         input->setGeometry(130, top, width, 24);
         input->setControlSource(QString::fromLatin1(source));
@@ -50,12 +59,18 @@ partnerek::partnerek(const FormArguments &arguments, QWidget *parent, std::share
     setWindowTitle(QStringLiteral("Partnerek"));
     s_alias = QStringLiteral("PARTNER");
     rights_code = 1;
+    // Dictionary inputs: the dictionary hides the identity, keeps the code
+    // while modifying and the recording time read-only, and fills in the
+    // defaults of a new partner.
     FormRows rows{this};
-    rows.add(QStringLiteral("Kód"), "t.kod", 100, new a_textbox(this));
-    rows.add(QStringLiteral("Név"), "t.nev", 300, new a_textbox(this));
+    rows.add(QStringLiteral("Azonosító"), "t.partnerid", 100, new a_ktextbox(this));
+    rows.add(QStringLiteral("Kód"), "t.kod", 100, new a_ktextbox(this));
+    rows.add(QStringLiteral("Név"), "t.nev", 300, new a_ktextbox(this));
     rows.add(QStringLiteral("Város"), "t.varosnev", 200, new a_textboxd(this));
-    rows.add(QStringLiteral("Hitelkeret"), "t.hitelkeret", 120, new a_textbox(this));
-    rows.add(QStringLiteral("Aktív"), "t.aktiv", 120, new a_check(this));
+    rows.add(QStringLiteral("Hitelkeret"), "t.hitelkeret", 120, new a_ktextbox(this));
+    rows.add(QStringLiteral("Aktív"), "t.aktiv", 120, new a_kcheck(this));
+    rows.add(QStringLiteral("Belépés"), "t.belepes", 100, new a_ktextbox(this));
+    rows.add(QStringLiteral("Rögzítve"), "t.cretime", 160, new a_ktextbox(this));
     resize(470, rows.top + 20);
 }
 

@@ -160,9 +160,9 @@ void a_forms::applyDictionary(QWidget *control)
     form_input input(control);
     if (const QString mask = strukText(rows, "picturepar").trimmed(); !mask.isEmpty())
         setWidgetProperty(control, QStringLiteral("InputMask"), Value::character(mask));
+    const QString flags = text::rtrim(strukText(rows, "kezelfunk"));
     if (!strukNull(rows, "kezelfunk"))
-        input.setKezelfunk(strukText(rows, "kezelfunk"));
-    const QString flags = strukText(rows, "kezelfunk");
+        input.setKezelfunk(flags);
     if (flags.contains(u'N'))
         input.setReadOnly(true);
     if (flags.contains(u'-'))

@@ -125,7 +125,7 @@ QString labelCaption(const QWidget *form, const form_input &input)
 {
     QString digits = trailingDigits(input.widget()->objectName());
     for (const QWidget *w = input.widget()->parentWidget(); w && w != form; w = w->parentWidget()) {
-        if (w->inherits("tav::a_ker") || w->inherits("tav::a_comker")) {
+        if (w->inherits("tav::a_ker") || w->inherits("tav::a_comker") || w->inherits("tav::a_kdate")) {
             digits = trailingDigits(w->objectName());
             break;
         }

@@ -55,8 +55,8 @@ private:
 
 // The caption that names `input` in messages: the form's label a_label<n>
 // (anywhere on the form), n the number at the end of the input's name, or of
-// its container's when it stands in a look-up or value-list box; '' when the
-// form has no such label.
+// its container's when it stands in a look-up, value-list or date box; ''
+// when the form has no such label.
 QString labelCaption(const QWidget *form, const form_input &input);
 
 }  // namespace tav

@@ -229,7 +229,12 @@ bool setWidgetProperty(QWidget *w, const QString &name, const Value &v)
         if (!e || !v.isText())
             return false;
         e->setProperty(kSystemMask, v.text());
-        e->setInputMask(qtInputMask(v.text()));
+        // A mask of X only limits the length. Qt's mask would take a typed
+        // blank for an empty place and drop it ('Nagy Anna' read back as
+        // 'NagyAnna'), so the length limit stands in for it.
+        const bool lengthOnly = !v.text().isEmpty() && v.text().count(u'X') == v.text().size();
+        e->setInputMask(lengthOnly ? QString() : qtInputMask(v.text()));
+        e->setMaxLength(lengthOnly ? int(v.text().size()) : 32767);
         return true;
     }
     if (isPropertyName(name, "ReadOnly")) {

@@ -63,7 +63,9 @@ TEST_F(ControlsOnEntryForm, InputsCheckTheirFieldsAgainstTheFormsDictionaryAndLi
     ASSERT_TRUE(host);
     EXPECT_EQ(host->listAlias(), QStringLiteral("CIKK"));
     EXPECT_EQ(g.kod->text(), QStringLiteral("C1"));
-    EXPECT_EQ(g.kod->inputMask().isEmpty(), false) << "a text field gets a mask of its width";
+    EXPECT_EQ(widgetProperty(g.kod, QStringLiteral("InputMask"))->text(), QStringLiteral("XXXXXXXXXX"))
+        << "a text field gets a mask of its width";
+    EXPECT_EQ(g.kod->maxLength(), 10);
 
     g.form->set_editmode(QStringLiteral("M"));
     g.form->first_order = QStringLiteral("kod");
@@ -73,6 +75,7 @@ TEST_F(ControlsOnEntryForm, InputsCheckTheirFieldsAgainstTheFormsDictionaryAndLi
     for (a_ktextbox *box : {g.kod, g.nev})
         box->setEnabled(true);
     ASSERT_TRUE(testing::showAndActivate(g.form));
+    testing::pressKey(g.form, Qt::Key_End);
     testing::pressKey(g.form, Qt::Key_Backspace);
     testing::pressKey(g.form, Qt::Key_Backspace);
     testing::typeText(g.form, QStringLiteral("C2"));

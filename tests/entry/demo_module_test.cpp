@@ -1,3 +1,4 @@
+#include "../foundation/user_input.h"
 #include "demo_module/demo_forms.h"
 #include "entry_fixture.h"
 #include "foundation/base_controls.h"
@@ -6,7 +7,10 @@
 #include "maintenance/maintenance_forms.h"
 #include "foundation/user_input.h"
 #include "platform/rows/data_scope.h"
+#include "platform/state/clock.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -14,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace tav {
 namespace {
@@ -199,6 +204,63 @@ TEST_F(DemoModule, TheFtpTestWithoutAHostSaysThereIsNoConnection)
     ASSERT_TRUE(box);
     EXPECT_TRUE(box->toPlainText().startsWith(QStringLiteral("Nincs kapcsolat az FTP -re "))) << box->toPlainText().toStdString();
     dialog->close();
+}
+
+// Editing a partner through the form's right-click menu.
+class DemoPartnerEditing : public DemoModule {
+protected:
+    // Right-clicks the form where it has no control and clicks the item `text`.
+    void chooseFromFormMenu(a_forms *form, const QString &text)
+    {
+        auto *poll = new QTimer(&test::qtApp());
+        poll->setObjectName(QLatin1String(test::kModalWatcherName));
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, text] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            for (QAction *action : menu->actions())
+                if (action->text() == text)
+                    testing::clickAt(menu, menu->actionGeometry(action).center());
+        });
+        poll->start(5);
+        const QPoint free(form->width() - 20, 150);
+        ASSERT_EQ(form->childAt(free), nullptr);
+        testing::clickAt(form, free, Qt::RightButton);
+    }
+    QWidget *input(a_forms *form, const char *source) const
+    {
+        for (bound_control *control : boundControls(form))
+            if (control->controlSource() == QLatin1String(source))
+                return dynamic_cast<QWidget *>(control);
+        return nullptr;
+    }
+};
+
+TEST_F(DemoPartnerEditing, ANewPartnerStartsWithTheDefaultsAndMegseLeavesIt)
+{
+    const TestClock clock(QDateTime(QDate(2026, 5, 6), QTime(10, 0)));
+    publicVariables().fkodjog = QStringLiteral("?????");  // the demo administrator's rights in the module
+    choose(window_->partnerekAction());
+    a_forms *form = openForm("partnerek");
+    ASSERT_TRUE(form) << ui_.messages().join(u'|').toStdString();
+    EXPECT_TRUE(input(form, "t.partnerid")->isHidden()) << "the identity is a hidden field";
+    EXPECT_TRUE(dynamic_cast<QLineEdit *>(input(form, "t.cretime"))->isReadOnly());
+
+    chooseFromFormMenu(form, QStringLiteral("Új tétel"));
+    ASSERT_EQ(form->editmode(), QStringLiteral("U")) << ui_.messages().join(u'|').toStdString();
+    EXPECT_EQ(shown(form, "t.nev"), QString());
+    EXPECT_EQ(shown(form, "t.hitelkeret"), QStringLiteral("0.00"));
+    EXPECT_EQ(shown(form, "t.belepes"), QStringLiteral("2026.05.06"));
+    EXPECT_TRUE(qobject_cast<QCheckBox *>(input(form, "t.aktiv"))->isChecked());
+    EXPECT_EQ(form->window()->focusWidget(), input(form, "t.kod")) << "the first input that takes the focus";
+    EXPECT_FALSE(input(form, "t.cretime")->isEnabled());
+
+    chooseFromFormMenu(form, QStringLiteral("Mégse"));
+    EXPECT_EQ(form->editmode(), QStringLiteral("N"));
+    EXPECT_EQ(shown(form, "t.nev"), QStringLiteral("Nagy Anna"));
+    EXPECT_TRUE(ui_.messages().isEmpty()) << ui_.messages().join(u'|').toStdString();
 }
 
 }  // namespace

@@ -24,6 +24,21 @@ TEST(WidgetPropertiesMask, SystemMasksInQtSpelling)
         EXPECT_EQ(qtInputMask(QString::fromLatin1(c.system)), QString::fromLatin1(c.qt)) << c.system;
 }
 
+TEST_F(WidgetProperties, AMaskOfXOnlyLimitsTheLengthAndKeepsTypedBlanks)
+{
+    a_textbox box;
+    ASSERT_TRUE(setWidgetProperty(&box, QStringLiteral("InputMask"), Value::character(QStringLiteral("XXXXXXX"))));
+    box.setText(QStringLiteral("Nagy Anna"));
+    EXPECT_EQ(box.text(), QStringLiteral("Nagy An"));
+    EXPECT_EQ(widgetProperty(&box, QStringLiteral("InputMask"))->text(), QStringLiteral("XXXXXXX"));
+    ASSERT_TRUE(setWidgetProperty(&box, QStringLiteral("InputMask"), Value::character(QStringLiteral("!9"))));
+    box.setText(QStringLiteral("a12"));
+    EXPECT_EQ(box.text(), QStringLiteral("A1")) << "another mask works as Qt's";
+    ASSERT_TRUE(setWidgetProperty(&box, QStringLiteral("InputMask"), Value::character(QString())));
+    box.setText(QStringLiteral("Nagy Anna Mária"));
+    EXPECT_EQ(box.text(), QStringLiteral("Nagy Anna Mária")) << "no mask, no limit";
+}
+
 TEST_F(WidgetProperties, ControlsAreReachedByPropertyName)
 {
     a_textbox box;

@@ -269,7 +269,7 @@ TEST_F(Login, RightsComeFromTheSealedStreamOfTheRunningProgram)
     database_.sqlite(QStringLiteral("create table demo_rights as select * from jog_prg"));
     const QList<Case> cases = {
         {"", 0, QStringLiteral("11111"), {}},
-        {"", 7, QStringLiteral("11111"), {}},
+        {"", 7, QStringLiteral("?????"), {}},
         {"delete from jog_prg where userid=1 and prgid=0", 0, QString(), {}},
         {"update jog_prg set jogok=null where userid=1 and prgid=0", 0, QString(), {}},
         {"update jog_prg set jogok='' where userid=1 and prgid=0", 0, QString(), {}},
