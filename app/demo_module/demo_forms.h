@@ -35,6 +35,8 @@ public:
     explicit DemoWindow(const QString &commandLine, QWidget *parent = nullptr);
     QAction *partnerekAction() const { return partnerek_; }
     QAction *penztarAction() const { return penztar_; }
+    QAction *evekAction() const { return evek_; }
+    QAction *ftpTesztAction() const { return ftpTeszt_; }
 
     // The query builder's menu: a new query on the invoices, the stored ones.
     QAction *lekerdezoAction() const { return lekerdezo_; }
@@ -44,6 +46,8 @@ public:
 private:
     QAction *partnerek_;
     QAction *penztar_;
+    QAction *evek_;  //!< the booking years, a form of the maintenance layer
+    QAction *ftpTeszt_;
     // The query builder's menu.
     void addQueryMenu();
     QAction *lekerdezo_ = nullptr;

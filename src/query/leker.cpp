@@ -303,7 +303,7 @@ bool leker::openFileChooser()
 {
     if (!formClassAvailable(kFileChooser))
         return false;
-    a_form *chooser = createForm(kFileChooser, {builder_.tfile}, lapok->widget(Tartalom), sharedDataScope());
+    a_form *chooser = createForm(kFileChooser, {builder_.tfile, true}, lapok->widget(Tartalom), sharedDataScope());
     if (!chooser)
         return false;
     // The chooser stands above the field chooser; the page grows by its height.

@@ -2,6 +2,7 @@
 
 #include "foundation/class_registry.h"
 #include "query/calcul.h"
+#include "query/file_val.h"
 #include "query/groups.h"
 #include "query/leker.h"
 #include "query/lista_out.h"
@@ -23,6 +24,7 @@ void registerQueryForms()
     registerFormClass<lista_out>(QStringLiteral("lista_out"));
     registerFormClass<report_out>(QStringLiteral("report_out"));
     registerRiportGen();
+    registerFileChooser();
     registerFormClass<leker>(QStringLiteral("leker"));
 }
 
