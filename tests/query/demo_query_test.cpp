@@ -5,11 +5,13 @@
 #include "when_shown.h"
 
 #include "demo/demo_folder.h"
+#include "demo_module/demo_forms.h"
 #include "demo/demo_report_formats.h"
 #include "foundation/a_form.h"
 #include "foundation/base_controls.h"
 #include "foundation/call_sql.h"
 #include "foundation/class_registry.h"
+#include "foundation/form_windows.h"
 #include "foundation/local_cache.h"
 #include "foundation/sql_fixture.h"
 #include "foundation/user_events.h"
@@ -30,6 +32,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -270,6 +274,43 @@ TEST_F(DemoQuery, TheStoredMonthlyTurnoverIsACrossTableWithItsChart)
     EXPECT_TRUE(text.contains(QStringLiteral("Összesen")));
     for (const QString &row : partnerSums("2026-01-01"))
         EXPECT_TRUE(text.contains(row.split(u'|')[1])) << "the row total: " << row.toStdString();
+}
+
+TEST_F(DemoQuery, TheDemoModulesMenuOpensTheBuilderOnTheInvoicesAndTheStoredQueries)
+{
+    demo_module::DemoWindow window(QStringLiteral("DEMO,Minta Márta,***"));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QMenuBar *bar = window.menuBar();
+    QAction *menuAction = nullptr;
+    for (QAction *action : bar->actions())
+        if (action->text() == QStringLiteral("&Lekérdezések"))
+            menuAction = action;
+    ASSERT_TRUE(menuAction);
+    const struct {
+        QAction *item;
+        const char *title;
+    } cases[] = {{window.lekerdezoAction(), "Névtelen"},
+                 {window.mentettAction(), "Partnerek forgalma"},
+                 {window.haviAction(), "Havi forgalom partnerenként"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        QString title, table;
+        WhenShown builder("leker", [&](QWidget *shown) {
+            auto *form = static_cast<leker *>(shown);
+            title = form->cim->text();
+            table = form->builder().sfile;
+            form->release();
+        });
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menuAction).center());
+        QMenu *menu = menuAction->menu();
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(c.item).center());
+        ASSERT_TRUE(QTest::qWaitFor([&builder] { return builder.happened(); }));
+        EXPECT_EQ(title, QString::fromUtf8(c.title));
+        EXPECT_EQ(table, QStringLiteral("SZAMLA"));
+    }
+    setFormArea(nullptr);
 }
 
 }  // namespace
