@@ -8,6 +8,8 @@
 #include "demo_module/demo_forms.h"
 #include "demo/demo_report_formats.h"
 #include "foundation/a_form.h"
+#include "entry/a_comker.h"
+#include "foundation/a_grid.h"
 #include "foundation/base_controls.h"
 #include "foundation/call_sql.h"
 #include "foundation/class_registry.h"
@@ -27,9 +29,11 @@
 #include "query/query_forms.h"
 #include "query/query_list.h"
 #include "query/row_access.h"
+#include "query/szur.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
@@ -198,13 +202,24 @@ TEST_F(DemoQuery, ANewUserSumsThePartnersInvoicesToPdfAndGetsTheSameFromTheSaved
     clickAt(form_->cim, Qt::LeftButton);
     QTest::keyClick(form_->cim, Qt::Key_A, Qt::ControlModifier);
     tav::testing::typeText(form_->cim, QStringLiteral("Partnerek forgalma"));
-    // A condition left without a value: the invoices from a date asked at each collection.
+    // A condition left without a value on the filter editor: the invoices
+    // from a date asked at each collection.
+    page(leker::Feltetel);
+    szur *filter = form_->feltetel;
+    a_grid *offered = filter->fieldGrid;
+    const int kelte = offered->resultSetModel()->rowOfRecno(field("SZAMLA", "datum"));
+    ASSERT_GE(kelte, 0);
+    tav::testing::doubleClickAt(offered->viewport(), offered->visualRect(offered->model()->index(kelte, 0)).center());
+    QComboBox *relation = filter->relationBox->findChild<QComboBox *>();
+    ASSERT_TRUE(relation);
+    clickAt(relation, Qt::LeftButton);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(")"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ResultSet &sel = *form_->builder().set(QStringLiteral("_sel"));
     sel.goTop();
-    for (const auto &[column, value] : {std::pair{"fejlec", "Kelte"}, {"rel", ")"}, {"kapcs", "És"}, {"strunev", "SZAMLA"},
-                                        {"field_name", "datum"}, {"field_type", "D"}})
-        rows::put(sel, column, QString::fromUtf8(value));
-    sel.appendBlank();
+    EXPECT_EQ(rows::text(sel, "field_name"), QStringLiteral("datum"));
+    EXPECT_EQ(rows::text(sel, "rel"), QStringLiteral(")"));
+    EXPECT_EQ(rows::text(sel, "ertek"), QString());
     page(leker::Elrendezes);
     clickAt(form_->listaFajta->option(2), Qt::LeftButton, QPoint(8, 12));
 
