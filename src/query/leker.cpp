@@ -17,6 +17,7 @@
 #include "query/placed_controls.h"
 #include "query/query_list.h"
 #include "query/row_access.h"
+#include "query/szur.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -75,7 +76,6 @@ leker::leker(const FormArguments &arguments, QWidget *parent)
         pages << page;
     }
     buildTartalom(pages[Tartalom]);
-    feltetelHely = pages[Feltetel];
     buildElrendezes(pages[Elrendezes]);
     buildSpecialis(pages[Specialis]);
     buildEredmenyHelye(pages[EredmenyHelye]);
@@ -237,7 +237,15 @@ void leker::wireButtons()
 {
     connect(cim, &QWidget::customContextMenuRequested, this,
             [this] { openFormatDialog(QStringLiteral("TITLE"), QStringLiteral("Címsor")); });
-    connect(lapok, &QTabWidget::currentChanged, this, [this] {
+    // Each page's chooser shows the current level's table when the page comes up.
+    connect(lapok, &QTabWidget::currentChanged, this, [this](int page) {
+        if (page == Feltetel && feltetel) {
+            feltetel->setAktStru(builder_.akt_stru);
+            feltetel->refresh();
+        } else if (page == Tartalom) {
+            builder_.showLevel(builder_.akt_stru);
+            mezok->refresh();
+        }
         lapok->currentWidget()->update();
         updateEnabling();
     });
@@ -281,6 +289,10 @@ bool leker::Load()
     }
     builder_.akt_stru = builder_.sfile;
     builder_.stru_le(builder_.sfile, true);
+    // The filter editor works on the work tables, which exist from here on.
+    feltetel = new szur(*this, lapok->widget(Feltetel));
+    feltetel->setGeometry(8, 8, 740, 440);
+    feltetel->setAktStru(builder_.akt_stru);
     if (count >= 3 && !argumentText(arguments_, 2).isEmpty() && !openQuery(argumentText(arguments_, 2)))
         return false;
     if (publicVariables().useridm != 1) {
@@ -303,7 +315,7 @@ bool leker::openFileChooser()
 {
     if (!formClassAvailable(kFileChooser))
         return false;
-    a_form *chooser = createForm(kFileChooser, {builder_.tfile}, lapok->widget(Tartalom), sharedDataScope());
+    a_form *chooser = createForm(kFileChooser, {builder_.tfile, true}, lapok->widget(Tartalom), sharedDataScope());
     if (!chooser)
         return false;
     // The chooser stands above the field chooser; the page grows by its height.
@@ -350,6 +362,11 @@ void leker::redraw()
     szerkezet->setValue(builder_.listStructure);
     allomanyNeve->setText(QDir::toNativeSeparators(builder_.fileName));
     mezok->refresh();
+    if (feltetel) {
+        if (lapok->currentIndex() == Feltetel)
+            feltetel->setAktStru(builder_.akt_stru);
+        feltetel->refresh();
+    }
     refreshBoundControls(this);
     updateEnabling();
 }

@@ -33,6 +33,7 @@ class field_choi;
 class option_group;
 class query_list;
 class save_open;
+class szur;
 
 class leker : public a_form {
     Q_OBJECT
@@ -58,8 +59,8 @@ public:
     QToolButton *visszavon = nullptr;         //!< "A kiválasztottat visszavonja"
     QToolButton *mindentVisszavon = nullptr;  //!< "Mindent visszavon"
     query_list *kivalasztott = nullptr;       //!< "Kiválasztott mezők"
-    // "Feltétel": the filter editor's place.
-    QWidget *feltetelHely = nullptr;
+    // "Feltétel": the filter editor over `_sel`.
+    szur *feltetel = nullptr;
     // "Elrendezés".
     option_group *listaFajta = nullptr;   //!< 1 "Egyszerű tételes lista", 2 "Összesítő lista"
     query_list *rendezettseg = nullptr;   //!< "Rendezettség"

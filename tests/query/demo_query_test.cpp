@@ -5,11 +5,15 @@
 #include "when_shown.h"
 
 #include "demo/demo_folder.h"
+#include "demo_module/demo_forms.h"
 #include "demo/demo_report_formats.h"
 #include "foundation/a_form.h"
+#include "entry/a_comker.h"
+#include "foundation/a_grid.h"
 #include "foundation/base_controls.h"
 #include "foundation/call_sql.h"
 #include "foundation/class_registry.h"
+#include "foundation/form_windows.h"
 #include "foundation/local_cache.h"
 #include "foundation/sql_fixture.h"
 #include "foundation/user_events.h"
@@ -25,11 +29,15 @@
 #include "query/query_forms.h"
 #include "query/query_list.h"
 #include "query/row_access.h"
+#include "query/szur.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -194,13 +202,24 @@ TEST_F(DemoQuery, ANewUserSumsThePartnersInvoicesToPdfAndGetsTheSameFromTheSaved
     clickAt(form_->cim, Qt::LeftButton);
     QTest::keyClick(form_->cim, Qt::Key_A, Qt::ControlModifier);
     tav::testing::typeText(form_->cim, QStringLiteral("Partnerek forgalma"));
-    // A condition left without a value: the invoices from a date asked at each collection.
+    // A condition left without a value on the filter editor: the invoices
+    // from a date asked at each collection.
+    page(leker::Feltetel);
+    szur *filter = form_->feltetel;
+    a_grid *offered = filter->fieldGrid;
+    const int kelte = offered->resultSetModel()->rowOfRecno(field("SZAMLA", "datum"));
+    ASSERT_GE(kelte, 0);
+    tav::testing::doubleClickAt(offered->viewport(), offered->visualRect(offered->model()->index(kelte, 0)).center());
+    QComboBox *relation = filter->relationBox->findChild<QComboBox *>();
+    ASSERT_TRUE(relation);
+    clickAt(relation, Qt::LeftButton);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(")"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ResultSet &sel = *form_->builder().set(QStringLiteral("_sel"));
     sel.goTop();
-    for (const auto &[column, value] : {std::pair{"fejlec", "Kelte"}, {"rel", ")"}, {"kapcs", "És"}, {"strunev", "SZAMLA"},
-                                        {"field_name", "datum"}, {"field_type", "D"}})
-        rows::put(sel, column, QString::fromUtf8(value));
-    sel.appendBlank();
+    EXPECT_EQ(rows::text(sel, "field_name"), QStringLiteral("datum"));
+    EXPECT_EQ(rows::text(sel, "rel"), QStringLiteral(")"));
+    EXPECT_EQ(rows::text(sel, "ertek"), QString());
     page(leker::Elrendezes);
     clickAt(form_->listaFajta->option(2), Qt::LeftButton, QPoint(8, 12));
 
@@ -270,6 +289,43 @@ TEST_F(DemoQuery, TheStoredMonthlyTurnoverIsACrossTableWithItsChart)
     EXPECT_TRUE(text.contains(QStringLiteral("Összesen")));
     for (const QString &row : partnerSums("2026-01-01"))
         EXPECT_TRUE(text.contains(row.split(u'|')[1])) << "the row total: " << row.toStdString();
+}
+
+TEST_F(DemoQuery, TheDemoModulesMenuOpensTheBuilderOnTheInvoicesAndTheStoredQueries)
+{
+    demo_module::DemoWindow window(QStringLiteral("DEMO,Minta Márta,***"));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QMenuBar *bar = window.menuBar();
+    QAction *menuAction = nullptr;
+    for (QAction *action : bar->actions())
+        if (action->text() == QStringLiteral("&Lekérdezések"))
+            menuAction = action;
+    ASSERT_TRUE(menuAction);
+    const struct {
+        QAction *item;
+        const char *title;
+    } cases[] = {{window.lekerdezoAction(), "Névtelen"},
+                 {window.mentettAction(), "Partnerek forgalma"},
+                 {window.haviAction(), "Havi forgalom partnerenként"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        QString title, table;
+        WhenShown builder("leker", [&](QWidget *shown) {
+            auto *form = static_cast<leker *>(shown);
+            title = form->cim->text();
+            table = form->builder().sfile;
+            form->release();
+        });
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menuAction).center());
+        QMenu *menu = menuAction->menu();
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(c.item).center());
+        ASSERT_TRUE(QTest::qWaitFor([&builder] { return builder.happened(); }));
+        EXPECT_EQ(title, QString::fromUtf8(c.title));
+        EXPECT_EQ(table, QStringLiteral("SZAMLA"));
+    }
+    setFormArea(nullptr);
 }
 
 }  // namespace

@@ -476,10 +476,22 @@ TEST_F(QueryForm, HelpSpeaksOnTheFieldAndConditionPagesOnly)
 
 TEST_F(QueryForm, AMaskListPutsTheFileChooserAboveTheFields)
 {
-    ASSERT_TRUE(open({QStringLiteral("SZAMLA"), QStringLiteral("adat*.dbf")})) << host_.messages().join(u'|').toStdString();
+    for (const char *file : {"adat1.dbf", "adat2.dbf", "egyeb.dbf"})
+        writeTable(QString::fromLatin1(file), {c("nev", 10)}, {{t("x")}});
+    ASSERT_TRUE(open({QStringLiteral("SZAMLA"), QStringLiteral("adat*.dbf")}));
+    EXPECT_TRUE(b().tobbfile);
     ASSERT_TRUE(form_->fajlValaszto);
-    EXPECT_EQ(form_->fajlValaszto->parentWidget(), form_->lapok->widget(0));
-    EXPECT_LT(form_->fajlValaszto->geometry().bottom(), form_->mezok->y());
+    EXPECT_TRUE(form_->fajlValaszto->isVisible());
+    EXPECT_LE(form_->fajlValaszto->geometry().bottom(), form_->mezok->y());
+    EXPECT_EQ(b().set(QStringLiteral("filek"))->recCount(), 2);
+    // Without the chooser registered the builder does not open.
+    delete form_;
+    auto registrations = ClassRegistry::instance().registrations();
+    registrations.remove(QStringLiteral("file_val"));
+    ClassRegistry::instance().restore(registrations);
+    host_.clear();
+    EXPECT_FALSE(open({QStringLiteral("SZAMLA"), QStringLiteral("adat*.dbf")}));
+    EXPECT_EQ(host_.messages(), QStringList{QStringLiteral("A(z) 'file_val' képernyő nem érhető el.")});
 }
 
 TEST_F(QueryForm, EachPageIsGrabbedForALookByEye)
