@@ -79,7 +79,7 @@ public:
     QString one_row_in_spec;
     // View log.
     bool megjegyezve = true;
-    int last_saved_watch = -1;
+    Value last_saved_watch = Value::number(-1);  //!< identity of the row logged as viewed last
     // Snapshot of the list between openings.
     bool big_file = false;
     int big_file_reccount = 0;
@@ -178,6 +178,24 @@ public:
     virtual void egysor() {}
     virtual void listak(const Value &code) { (void)code; }
 
+    // ---- saving, deleting and the history log ---------------------------
+    enum class WriteResult { Written, NothingChanged, Failed };
+    // Writes the edit buffer: a new or duplicated row is inserted, a modified
+    // one updated with its changed fields. Failed: the user was told.
+    virtual WriteResult save_sql();
+    // The 'field=value' list of the changed fields for the update, the values
+    // of its markers added to `parameters`, and the result set `changed`
+    // (mltid, mitmire: the fields' old values as the change log keeps them).
+    // '' when nothing changed; nullopt when a number does not fit its field.
+    virtual std::optional<QString> save_sql_modify(QList<std::pair<QString, Value>> &parameters);
+    // Deletes the shown row after the hook, the rights and the question;
+    // true when it was deleted.
+    virtual bool delete_row();
+    // The delete statement of the shown row: 1, or -1 when it failed.
+    virtual int delete_row_sql();
+    // The view timer's step: the shown row logged as viewed once.
+    void Timer1_Timer();
+
     // Number of the list's first primary or candidate tag; 1 when none.
     int first_key() const;
     // One attempt at `statement` (into `result` when given); "Hiba" and false on failure.
@@ -233,6 +251,21 @@ private:
     bool readShownRow();
     QPoint savedPosition() const;
     void publishOperations();
+
+    // Saving, deleting and the history log.
+    WriteResult insertShownRow();
+    WriteResult updateShownRow();
+    void showInsertedRow(const Value &identity);
+    bool goToIdentity(const Value &identity);
+    QString identityCondition(const QString &comparison, const Value &identity);
+    bool numericIdentity() const;
+    void copyBufferToList();
+    void blankEditBuffer();
+    std::optional<qint64> loggedIdentity() const;
+    qint64 tableId() const;
+    std::optional<qint64> historyCall(QChar event, qint64 identity, int attempts);
+    void logModification();
+    void logDeletion();
 
     FormArguments arguments_;
     std::optional<QPoint> restoredPos_;
