@@ -107,6 +107,21 @@ QString evek::proposedYear() const
     return QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
 }
 
+a_forms::WriteResult evek::save_sql()
+{
+    ConnectionForAction connection;
+    if (!connection.ok())
+        return WriteResult::Failed;
+    if (editmode() != u"M" && t()) {
+        const QString ev = t()->value(QStringLiteral("ev")).value_or(Value()).toDisplayString();
+        if (const QString refusal = newYearRefusal(caller(), ev); !refusal.isEmpty()) {
+            tav::messagebox2(refusal, msgbox::IconStop);
+            return WriteResult::Failed;
+        }
+    }
+    return a_forms::save_sql();
+}
+
 void evek::after_insert()
 {
     a_forms::after_insert();

@@ -160,6 +160,42 @@ TEST_F(EvekForm, SavedYearIsSetUpWithWhatTheYearBeforeCarries)
     EXPECT_EQ(publicVariables().cegevm, 1) << "a later year leaves the current one";
 }
 
+TEST_F(EvekForm, NewYearIsWrittenOnlyAsFourNewDigitsEvenAfterTheConnectionClosed)
+{
+    evek *form = open();
+    ASSERT_NE(form, nullptr);
+    sql_disconnect();
+    const struct {
+        const char *ev;
+        const char *refusal;
+    } refused[] = {{"2026", "Ez az év már szerepel!"}, {"20x7", "Az év négy számjegyből álljon!"}, {"", "Az év négy számjegyből álljon!"}};
+    for (const auto &c : refused) {
+        host_.clear();
+        form->set_editmode(QStringLiteral("U"));
+        form->t()->replace(QStringLiteral("ev"), Value::character(QString::fromUtf8(c.ev)));
+        EXPECT_EQ(form->save_sql(), a_forms::WriteResult::Failed) << c.ev;
+        EXPECT_EQ(host_.messages(), QStringList{QString::fromUtf8(c.refusal)}) << c.ev;
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from evek")), 1);
+
+    host_.clear();
+    for (int i = 0; i < 5; ++i)
+        host_.queueAnswer(msgbox::AnswerNo);
+    form->set_editmode(QStringLiteral("U"));
+    form->t()->replace(QStringLiteral("evekid"), Value::number(std::int64_t(0)));
+    form->t()->replace(QStringLiteral("ev"), Value::character(QStringLiteral("2027")));
+    EXPECT_EQ(form->save_sql(), a_forms::WriteResult::Written) << host_.messages().join('|').toStdString();
+
+    // Written, shown, and set up: asked the five questions, views and periods made.
+    EXPECT_EQ(value(QStringLiteral("select evekid || ev from evek where ev = '2027'")), QStringLiteral("22027"));
+    EXPECT_EQ(form->evBox()->text().trimmed(), QStringLiteral("2027"));
+    EXPECT_EQ(host_.messages().size(), 5) << host_.messages().join('|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from sqlite_master where type = 'view' and name like '%2027'")), 9);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from kidoszak where konyvev = 2")), 14);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from sztukor where konyvev = 2")), 0) << "No carries nothing";
+    EXPECT_EQ(currentConnection(), nullptr);
+}
+
 TEST_F(EvekForm, RightClickOperationsTellThatTheDatabaseCannotPost)
 {
     const QString before = value(QStringLiteral("select group_concat(konyvelve, '') from tetelfej"));
