@@ -77,6 +77,7 @@ void a_forms::publishOperations()
     publish(QStringLiteral("sor_form"), [this] { sor_form(); });
     publish(QStringLiteral("fej_refresh"), [this] { fej_refresh(); });
     publish(QStringLiteral("delete_row"), [this] { delete_row(); });
+    publishEditOperations();
 }
 
 void a_forms::createMembers()

@@ -44,6 +44,7 @@ class QTimer;
 
 namespace tav {
 
+class form_input;
 class omenushortcut;
 struct SqlCaller;
 
@@ -166,9 +167,33 @@ public:
     // takes it whole, 'A+B' splits a text key by the fields' widths.
     QList<std::pair<QString, Value>> childKeyFields() const;
 
-    // Operations of the editing and saving steps; empty until they are built.
-    virtual void set_default(bool fromDictionary) { (void)fromDictionary; }
-    virtual void set_enable() {}
+    // ---- editing: starting and leaving an edit, the inputs' set-up, defaults,
+    // enabling by state, the rules before a save, the next free code ----
+    // The edit state is editmode(): 'N' browsing, 'U' a new row, 'D' a copy of
+    // the current row, 'M' a modification.
+    // Start an edit ('U', 'D', 'M'); false when the rights refuse (the form's
+    // `rights_code` position of `fkodjog`: bit 1 new rows and copies, bit 2
+    // changes). modify_row without a current row does nothing (true).
+    virtual bool insert_row();
+    virtual bool duplicate_row();
+    virtual bool modify_row();
+    // Back to browsing without saving: the list's current row is shown again.
+    virtual void edit_undo();
+    // Enables the inputs of `container` (the form when null) for the edit state.
+    virtual void set_enable(QWidget *container = nullptr);
+    // `fromDictionary` true: the dictionary's settings reach the inputs (mask,
+    // flags, read-only, hidden, value lists, last_object); false: the inputs
+    // take their fields' default values (a new row).
+    virtual void set_default(bool fromDictionary, QWidget *container = nullptr);
+    // True when every bound input of `container` (the form when null), in
+    // containers and on pages too, passes its rules; the first failing ones
+    // are named to the user and painted. The save runs it before writing.
+    virtual bool before_insert(QWidget *container = nullptr);
+    // True when `input`'s field has a dictionary row; `struk` then stands on it.
+    bool loc_spoz(const QWidget *input);
+    // The proposed next code of the text code field `field` (width: the
+    // field's dictionary width when 0); '' when none can be proposed.
+    virtual QString ujkod(const QString &field, int width = 0);
 
     // Hooks; they do nothing here.
     virtual bool before_del() { return true; }
@@ -266,6 +291,23 @@ private:
     std::optional<qint64> historyCall(QChar event, qint64 identity, int attempts);
     void logModification();
     void logDeletion();
+    // Editing steps.
+    void publishEditOperations();
+    bool startEditBuffer();
+    void fillCreuser();
+    void fillChildKey();
+    void enterEditState(const QString &mode);
+    void focusFirstInput();
+    void noteLastObject(const form_input &input);
+    void applyDictionary(QWidget *control);
+    void applyDefault(QWidget *control);
+    void setUpLookup(QWidget *lookup);
+    void setUpValueList(QWidget *box);
+    bool inputPasses(const form_input &input);
+    bool satisfiesRules(const form_input &input);
+    QString inputCaption(const form_input &input);
+    bool codeHeldByAnotherRow(const QString &field, const Value &value) const;
+    bool handingKeysOn_ = false;  //!< modify_row is handing F9 and M to the hot keys
 
     FormArguments arguments_;
     std::optional<QPoint> restoredPos_;

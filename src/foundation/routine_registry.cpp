@@ -288,9 +288,16 @@ struct Routine {
     ExprFunction function;
 };
 
-}  // namespace
+// Routines that write tables or open a window: never reached from a text a user typed.
+bool touchesTablesOrWindows(const char *name)
+{
+    for (const char *own : {"xseek_select", "seek_fill", "dbf_todbf", "talloz"})
+        if (qstrcmp(name, own) == 0)
+            return true;
+    return false;
+}
 
-void registerCommonRoutines(FunctionRegistry &registry)
+void addRoutines(FunctionRegistry &registry, bool userTyped)
 {
     const Routine routines[] = {
         {"betuszam", 1, 1, fnBetuszam},
@@ -323,8 +330,26 @@ void registerCommonRoutines(FunctionRegistry &registry)
         {"talloz", 0, 0, [](FunctionContext &fc, Args) { return Value::logical(talloz(dataScopeOf(fc))); }},
     };
     for (const Routine &r : routines)
-        registry.add(QString::fromUtf8(r.name), r.minArgs, r.maxArgs, r.function);
+        if (!userTyped || !touchesTablesOrWindows(r.name))
+            registry.add(QString::fromUtf8(r.name), r.minArgs, r.maxArgs, r.function);
     registerUjkod(registry);
+}
+
+}  // namespace
+
+void registerCommonRoutines(FunctionRegistry &registry)
+{
+    addRoutines(registry, false);
+}
+
+const FunctionRegistry &userExpressionRegistry()
+{
+    static const FunctionRegistry registry = [] {
+        FunctionRegistry r = FunctionRegistry::standard();
+        addRoutines(r, true);
+        return r;
+    }();
+    return registry;
 }
 
 }  // namespace tav

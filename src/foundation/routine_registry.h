@@ -17,4 +17,9 @@ namespace tav {
 // it compiles expressions. Calling it again replaces them with the same.
 void registerCommonRoutines(FunctionRegistry &registry = FunctionRegistry::global());
 
+// What the expressions a user types (filter conditions, computed fields)
+// compile against: the language and the routines above, without those that
+// write tables or open a window.
+const FunctionRegistry &userExpressionRegistry();
+
 }  // namespace tav

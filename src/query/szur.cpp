@@ -1,0 +1,550 @@
+#include "query/szur.h"
+
+#include "entry/a_comker.h"
+#include "entry/dictionary_rules.h"
+#include "entry/ker_form.h"
+#include "foundation/a_form.h"
+#include "foundation/a_grid.h"
+#include "foundation/key_codes.h"
+#include "foundation/utility.h"
+#include "foundation/widget_properties.h"
+#include "platform/expr/expr_result_set.h"
+#include "platform/rows/data_scope.h"
+#include "query/expression_builder.h"
+#include "query/row_access.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tav {
+
+namespace {
+
+const QString kCustomCaption = QStringLiteral("egyedi kifejezés");
+const QString kConnectors = QStringLiteral("És,Vagy");
+
+bool isNumberType(const QString &type)
+{
+    return type == QLatin1String("N") || type == QLatin1String("Y") || type == QLatin1String("I");
+}
+
+bool needsNoValue(const QString &relation)
+{
+    return relation == QLatin1String("-") || relation == QLatin1String("*");
+}
+
+QString storedText(const ResultSet &set, int row, const char *field)
+{
+    const int index = set.fieldIndex(QString::fromLatin1(field));
+    if (index < 0)
+        return {};
+    const Value v = set.store()->value(row, index);
+    return v.isNull() ? QString() : v.isText() ? v.text().trimmed() : v.toDisplayString().trimmed();
+}
+
+bool isCoded(const QString &type, int length, const QString &ertekmezo)
+{
+    return type == QLatin1String("C") && length == 1 && !ertekmezo.trimmed().isEmpty();
+}
+
+// Enter in the chooser takes the field as Enter's double click does.
+class EnterFilter : public QObject {
+public:
+    EnterFilter(QObject *parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                action_();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> action_;
+};
+
+}  // namespace
+
+// ---- the value box ----------------------------------------------------------
+
+szur_value::szur_value(szur *panel) : a_textbox(panel), panel_(panel) {}
+
+void szur_value::focusInEvent(QFocusEvent *event)
+{
+    if (!panel_->valueAllowed()) {
+        focusNextPrevChild(event->reason() != Qt::BacktabFocusReason);
+        return;
+    }
+    panel_->valueFocused();
+    a_textbox::focusInEvent(event);
+}
+
+void szur_value::lostFocus()
+{
+    panel_->valueLeft();
+}
+
+void szur_value::keyPressEvent(QKeyEvent *event)
+{
+    if (keyPressOf(*event).code == keys::F12) {
+        commitToSource();
+        panel_->lookup();
+        return;
+    }
+    a_textbox::keyPressEvent(event);
+}
+
+void szur_value::mouseDoubleClickEvent(QMouseEvent *)
+{
+    commitToSource();
+    panel_->lookup();
+}
+
+std::optional<Value> szur_value::readEntry(const Field &field) const
+{
+    // A mask shows its separators in an empty box: that is no value.
+    const QString shown = text();
+    if (inputMask().isEmpty())
+        return a_textbox::readEntry(field);
+    if (std::none_of(shown.begin(), shown.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+        return Value::character(QString());
+    // A number's mask leaves its point when no decimals were typed.
+    if (panel_->conditionType() != QLatin1String("D") && panel_->conditionType() != QLatin1String("T") &&
+        shown.endsWith(u'.'))
+        return parseEntryText(shown.chopped(1), field);
+    return a_textbox::readEntry(field);
+}
+
+// ---- the panel --------------------------------------------------------------
+
+QStringList szur::relationItems()
+{
+    return {QStringLiteral("= egyenlő"),           QStringLiteral("# nem egyenlő"),
+            QStringLiteral("< kisebb"),            QStringLiteral("(<= kisebb v egyenlő"),
+            QStringLiteral("> nagyobb"),           QStringLiteral(")>= nagyobb v egyenlő"),
+            QStringLiteral("$ tartalmazza"),       QStringLiteral("% nem tartalmazza"),
+            QStringLiteral(": felsorolás"),        QStringLiteral("^ kivéve -''-"),
+            QStringLiteral("- üres"),              QStringLiteral("* nem üres"),
+            QStringLiteral("1 balról 1="),         QStringLiteral("2 balról 2="),
+            QStringLiteral("3 balról 3="),         QStringLiteral("4 balról 4="),
+            QStringLiteral("5 balról 5=")};
+}
+
+szur::ValueFormat szur::valueFormat(const QString &relation, const QString &type, int length, const QString &picturepar)
+{
+    if (QStringLiteral("$:^%").contains(relation) && !relation.isEmpty())
+        return {};
+    const QString picture = picturepar.trimmed();
+    if (!picture.isEmpty()) {
+        if (type != QLatin1String("N") && type != QLatin1String("Y"))
+            return {picture, 50};
+        QString mask = picture;
+        mask.remove(u',');
+        mask[0] = u'#';  // room for a sign
+        return {mask.left(21), 21};
+    }
+    if (type == QLatin1String("D"))
+        return {QStringLiteral("9999.99.99"), 10};
+    if (type == QLatin1String("T"))
+        return {QStringLiteral("9999.99.99 99:99"), 16};
+    const int room = std::clamp(length, 1, 50);
+    if (type == QLatin1String("C"))
+        return {QString(), room};
+    if (isNumberType(type))
+        return {QString(std::min(room, 21), u'9'), std::min(room, 21)};
+    return {};
+}
+
+szur::szur(a_form &host, QWidget *parent) : QWidget(parent ? parent : &host), host_(host)
+{
+    const std::shared_ptr<DataScope> scope = host.sharedDataScope();
+
+    fieldGrid = new a_grid(this);
+    fieldGrid->setReadOnly(true);
+    fieldGrid->setResultSet(scope->set(QStringLiteral("kivmezo")));
+    fieldGrid->setColumns({{QStringLiteral("fejlec"), QStringLiteral("Mező neve"), 180, {}}});
+    fieldGrid->setToolTip(QStringLiteral("Dupla kattintással válassza ki a mezőt!"));
+    connect(fieldGrid, &QAbstractItemView::doubleClicked, this, [this] { felt_add(); });
+    fieldGrid->installEventFilter(new EnterFilter(this, [this] { felt_add(); }));
+    customLabel = new QLabel(QStringLiteral("Egyedi kifejezés"), this);
+    customText = new QLineEdit(this);
+    customText->setMaxLength(50);
+    customButton = new QPushButton(QStringLiteral("..."), this);
+    customButton->setFixedWidth(28);
+    connect(customButton, &QPushButton::clicked, this, [this] { addCustomExpression(); });
+
+    conditionGrid = new a_grid(this);
+    conditionGrid->setReadOnly(true);
+    conditionGrid->setResultSet(scope->set(QStringLiteral("_sel")));
+    conditionGrid->setColumns({{QStringLiteral("fejlec"), QStringLiteral("Mező"), 170, {}},
+                               {QStringLiteral("rel"), QStringLiteral("Reláció"), 60, {}},
+                               {QStringLiteral("ertek"), QStringLiteral("Érték"), 200, {}},
+                               {QStringLiteral("kapcs"), QStringLiteral("Kapcsolódás"), 90, {}}});
+    connect(conditionGrid, &a_grid::rowChanged, this, [this] { chooseValueEditor(true); });
+    connect(conditionGrid, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex &index) { conditionClicked(index.column()); });
+
+    fieldBox = new a_textboxd(this);
+    fieldBox->setControlSource(QStringLiteral("_sel.fejlec"), scope);
+    relationBox = new a_comker(this);
+    relationBox->A_ktextbox1->setControlSource(QStringLiteral("_sel.rel"), scope);
+    relationBox->setValueList(relationItems().join(u','));
+    valueLabel = new QLabel(QStringLiteral("Érték"), this);
+    valueBox = new szur_value(this);
+    valueBox->setControlSource(QStringLiteral("_sel.ertek"), scope);
+    valueList = new QComboBox(this);
+    valueList->hide();
+    connect(valueList, &QComboBox::activated, this, [this] { listPicked(); });
+    connectorBox = new a_comker(this);
+    connectorBox->A_ktextbox1->setControlSource(QStringLiteral("_sel.kapcs"), scope);
+    connectorBox->setValueList(kConnectors);
+    for (a_comker *box : {relationBox, connectorBox}) {
+        // The grid shows what the code box or its list wrote.
+        connect(box->A_combo1, &QComboBox::activated, this, [this] { changed(); }, Qt::QueuedConnection);
+        box->A_ktextbox1->installEventFilter(this);
+    }
+    addButton = new QPushButton(QStringLiteral("Hozzáad"), this);
+    deleteButton = new QPushButton(QStringLiteral("Töröl"), this);
+    connect(addButton, &QPushButton::clicked, this, [this] { addCondition(); });
+    connect(deleteButton, &QPushButton::clicked, this, [this] { deleteCondition(); });
+
+    auto *chooser = new QGridLayout;
+    chooser->addWidget(fieldGrid, 0, 0, 1, 2);
+    chooser->addWidget(customLabel, 1, 0, 1, 2);
+    chooser->addWidget(customText, 2, 0);
+    chooser->addWidget(customButton, 2, 1);
+    auto *editors = new QGridLayout;
+    editors->addWidget(new QLabel(QStringLiteral("Mező"), this), 0, 0);
+    editors->addWidget(new QLabel(QStringLiteral("Reláció"), this), 0, 1);
+    editors->addWidget(valueLabel, 0, 2);
+    editors->addWidget(new QLabel(QStringLiteral("Kapcsolódás"), this), 0, 3);
+    editors->addWidget(fieldBox, 1, 0);
+    editors->addWidget(relationBox, 1, 1);
+    editors->addWidget(valueBox, 1, 2);
+    editors->addWidget(valueList, 1, 2);
+    editors->addWidget(connectorBox, 1, 3);
+    editors->setColumnStretch(2, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(addButton);
+    buttons->addWidget(deleteButton);
+    auto *right = new QVBoxLayout;
+    right->addWidget(conditionGrid, 1);
+    right->addLayout(editors);
+    right->addLayout(buttons);
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(chooser, 1);
+    layout->addLayout(right, 3);
+    setTabOrder(relationBox->A_ktextbox1, valueBox);
+    setTabOrder(valueBox, connectorBox->A_ktextbox1);
+    refresh();
+}
+
+ResultSet &szur::sel() const
+{
+    return *host_.dataScope().set(QStringLiteral("_sel"));
+}
+
+ResultSet &szur::kivmezo() const
+{
+    return *host_.dataScope().set(QStringLiteral("kivmezo"));
+}
+
+bool szur::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut)
+        QTimer::singleShot(0, this, [this] { changed(); });  // after the box has written its code
+    return QWidget::eventFilter(watched, event);
+}
+
+void szur::setAktStru(const QString &table)
+{
+    akt_stru_ = table.trimmed().toUpper();
+    ResultSet &fields = kivmezo();
+    const int strunev = fields.fieldIndex(QStringLiteral("strunev"));
+    const QString shown = akt_stru_;
+    fields.setFilter(predicate([strunev, shown](const RowView &row) {
+        const QString table = row.value(strunev).text().trimmed();
+        return table.isEmpty() || table.compare(shown, Qt::CaseInsensitive) == 0;
+    }));
+    fields.goTop();
+    fieldGrid->refresh();
+}
+
+void szur::refresh()
+{
+    conditionGrid->refresh();
+    showEditors();
+}
+
+void szur::changed()
+{
+    conditionGrid->refresh();
+    showEditors();
+    emit conditionsChanged();
+}
+
+szur::FieldRow szur::fieldOfCondition() const
+{
+    FieldRow out;
+    const ResultSet &s = sel();
+    const ResultSet &k = kivmezo();
+    const QString table = rows::text(s, "strunev");
+    const QString field = rows::text(s, "field_name");
+    if (field.isEmpty())
+        return out;
+    for (int row = 0; row < k.recCount(); ++row) {
+        if (k.store()->isDeleted(row) || !rows::same(storedText(k, row, "field_name"), field) ||
+            !rows::same(storedText(k, row, "strunev"), table))
+            continue;
+        out.recno = row + 1;
+        out.type = storedText(k, row, "field_type").toUpper();
+        out.length = int(storedText(k, row, "field_len").toInt());
+        out.ertekmezo = storedText(k, row, "ertekmezo");
+        out.picturepar = storedText(k, row, "picturepar");
+        out.torzskapcs = storedText(k, row, "torzskapcs");
+        out.torzsid = storedText(k, row, "torzsid");
+        out.strunev = storedText(k, row, "strunev");
+        break;
+    }
+    return out;
+}
+
+QString szur::conditionType() const
+{
+    return rows::text(sel(), "field_type").toUpper();
+}
+
+bool szur::holdsField() const
+{
+    return !rows::text(sel(), "fejlec").isEmpty();
+}
+
+bool szur::valueAllowed() const
+{
+    return holdsField() && !needsNoValue(rows::text(sel(), "rel"));
+}
+
+void szur::showEditors()
+{
+    refreshBoundControls(this);
+    const bool field = holdsField();
+    relationBox->setEnabled(field);
+    connectorBox->setEnabled(field);
+    valueLabel->setText(fieldOfCondition().torzskapcs.isEmpty() ? QStringLiteral("Érték")
+                                                                 : QStringLiteral("Érték   (F12 -törzs)"));
+    if (valueList->isVisible()) {
+        const QString value = rows::text(sel(), "ertek");
+        for (int i = 0; i < valueList->count(); ++i)
+            if (listIsLogical_ ? valueList->itemText(i) == value : value_list::codeOfItem(valueList->itemText(i)) == value)
+                valueList->setCurrentIndex(i);
+    }
+}
+
+void szur::chooseValueEditor(bool codedAsList)
+{
+    const FieldRow field = fieldOfCondition();
+    const QString type = rows::text(sel(), "field_type").toUpper();
+    const bool logical = type == QLatin1String("L");
+    const bool coded = codedAsList && isCoded(type, field.length, field.ertekmezo);
+    if (!logical && !coded) {
+        valueList->hide();
+        valueBox->show();
+        return;
+    }
+    listIsLogical_ = logical;
+    valueList->clear();
+    valueList->addItems(logical ? QStringList{QStringLiteral("Igaz"), QStringLiteral("Hamis")}
+                                : value_list::items(field.ertekmezo));
+    if (rows::text(sel(), "ertek").isEmpty() && valueList->count() > 0) {
+        const QString first = valueList->itemText(0);
+        rows::put(sel(), "ertek", logical ? first : value_list::codeOfItem(first));
+    }
+    valueBox->hide();
+    valueList->show();
+    showEditors();
+}
+
+void szur::listPicked()
+{
+    const QString item = valueList->currentText();
+    if (holdsField())
+        rows::put(sel(), "ertek", listIsLogical_ ? item : value_list::codeOfItem(item));
+    changed();
+}
+
+void szur::conditionClicked(int column)
+{
+    if (column == 0)
+        chooseValueEditor(false);
+    showEditors();
+}
+
+void szur::felt_add()
+{
+    ResultSet &s = sel();
+    ResultSet &k = kivmezo();
+    if (k.eof() || k.bof())
+        return;
+    if (s.eof() || s.bof() || holdsField())
+        s.appendBlank();
+    rows::put(s, "fejlec", rows::text(k, "fejlec"));
+    rows::put(s, "strunev", rows::text(k, "strunev"));
+    rows::put(s, "field_name", rows::text(k, "field_name"));
+    const QString type = rows::text(k, "field_type").toUpper();
+    rows::put(s, "field_type", type);
+    if (rows::text(s, "rel").isEmpty())
+        rows::put(s, "rel", QStringLiteral("="));
+    rows::put(s, "kapcs", QStringLiteral("És"));
+    rows::putFlag(s, "generalt", type.isEmpty());
+    if (type == QLatin1String("N") || type == QLatin1String("Y"))
+        rows::put(s, "ertek", QStringLiteral("0"));
+    chooseValueEditor(true);
+    changed();
+    QWidget *editor = valueList->isVisible() ? static_cast<QWidget *>(valueList) : valueBox;
+    editor->setFocus(Qt::OtherFocusReason);
+}
+
+void szur::valueFocused()
+{
+    if (rows::flag(sel(), "generalt")) {
+        if (rows::text(sel(), "ertek").isEmpty())
+            QTimer::singleShot(0, this, [this] { askExpression(); });
+        valueBox->setInputMask(QString());
+        valueBox->setMaxLength(50);
+        return;
+    }
+    const FieldRow field = fieldOfCondition();
+    const ValueFormat format =
+        valueFormat(rows::text(sel(), "rel"), rows::text(sel(), "field_type").toUpper(), field.length, field.picturepar);
+    valueLabel->setText(field.torzskapcs.isEmpty() ? QStringLiteral("Érték") : QStringLiteral("Érték   (F12 -törzs)"));
+    if (format.mask.isEmpty()) {
+        valueBox->setInputMask(QString());
+        valueBox->setMaxLength(format.maxLength);
+    } else {
+        setWidgetProperty(valueBox, QStringLiteral("InputMask"), Value::character(format.mask));
+    }
+    valueBox->refreshFromSource();
+}
+
+void szur::askExpression()
+{
+    const QString expression =
+        expression_builder::ask(QStringLiteral("Logikai kifejezés"), kivmezo(), QString(), &host_).left(50);
+    if (holdsField())
+        rows::put(sel(), "ertek", expression);
+    changed();
+}
+
+void szur::valueLeft()
+{
+    if (rows::text(sel(), "field_type").toUpper() == QLatin1String("T") && !valueBox->inputMask().isEmpty()) {
+        const QString shown = valueBox->displayText();
+        const bool hasDate = std::any_of(shown.begin(), shown.begin() + std::min<qsizetype>(10, shown.size()),
+                                         [](QChar c) { return c.isDigit(); });
+        if (hasDate && shown.mid(11, 2).trimmed().isEmpty())
+            valueBox->setText(shown.left(10) + QStringLiteral(" 00:00"));
+    }
+    valueBox->commitToSource();
+    changed();
+}
+
+void szur::addCondition()
+{
+    ResultSet &s = sel();
+    s.goBottom();
+    if (s.eof() || holdsField())
+        s.appendBlank();
+    changed();
+    customButton->setFocus(Qt::OtherFocusReason);
+}
+
+void szur::deleteCondition()
+{
+    ResultSet &s = sel();
+    if (!holdsField())
+        return;
+    s.deleteRecord();
+    if (!s.goTop())
+        s.appendBlank();
+    chooseValueEditor(true);
+    changed();
+}
+
+void szur::addCustomExpression()
+{
+    const QString text = customText->text().trimmed();
+    if (text.isEmpty()) {
+        messagebox2(QStringLiteral("Üres az egyedi szűrőfeltétel!"), msgbox::IconStop);
+        return;
+    }
+    if (!isLogicalExpression(text, kivmezo())) {
+        messagebox2(notLogicalMessage(), msgbox::IconStop);
+        return;
+    }
+    ResultSet &s = sel();
+    if (s.eof() || s.bof() || holdsField())
+        s.appendBlank();
+    rows::put(s, "ertek", text);
+    rows::putFlag(s, "generalt", true);
+    rows::put(s, "strunev", rows::text(kivmezo(), "strunev"));
+    rows::put(s, "fejlec", kCustomCaption);
+    rows::put(s, "field_name", QString());
+    rows::put(s, "field_type", QString());
+    rows::put(s, "rel", QString());
+    rows::put(s, "kapcs", QString());
+    chooseValueEditor(false);
+    changed();
+}
+
+void szur::lookup()
+{
+    ResultSet &s = sel();
+    if (!holdsField() || rows::flag(s, "generalt"))
+        return;
+    const FieldRow field = fieldOfCondition();
+    if (field.torzskapcs.isEmpty()) {
+        messagebox2(QStringLiteral("Nincs beállított törzskapcsolata!\n") +
+                        (rows::text(s, "strunev") + u'.' + rows::text(s, "field_name")).toUpper(),
+                    msgbox::IconStop);
+        return;
+    }
+    DataScope &scope = host_.dataScope();
+    const QString master = field.torzskapcs.toUpper();
+    const bool opened = !scope.used(master);
+    const int recx = s.recno();
+    const int result = ker_form::pick(host_, {master, master, opened});
+    const std::shared_ptr<ResultSet> list = scope.set(master);
+    s.go(recx);
+    if (result != 0 && list && !list->eof() && !list->bof()) {
+        const QString key = rows::text(*list, field.torzsid.toLatin1().constData());
+        const QString relation = rows::text(s, "rel");
+        const bool listed = relation == QLatin1String(":") || relation == QLatin1String("^");
+        rows::put(s, "ertek", listed ? rows::text(s, "ertek") + u',' + key : key);
+    }
+    if (opened && list)
+        scope.close(master);
+    changed();
+}
+
+const FilterTexts &szur::felt_gen(const QString &struneve, bool sqltype)
+{
+    texts_ = tav::felt_gen(sel(), kivmezo(), struneve, sqltype);
+    return texts_;
+}
+
+}  // namespace tav
