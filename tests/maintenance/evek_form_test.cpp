@@ -99,7 +99,7 @@ TEST_F(EvekForm, ShowsTheYearWithItsCreatorsName)
     EXPECT_TRUE(host_.messages().isEmpty()) << host_.messages().join('|').toStdString();
 }
 
-TEST_F(EvekForm, ProposesTheYearAfterTheGreatestOrTheCalendarYear)
+TEST_F(EvekForm, NewRowProposesTheYearAfterTheGreatestOrTheCalendarYear)
 {
     TestClock clock(QDateTime(QDate(2031, 3, 1), QTime(9, 0)));
     const struct {
@@ -107,7 +107,7 @@ TEST_F(EvekForm, ProposesTheYearAfterTheGreatestOrTheCalendarYear)
         const char *proposed;
     } cases[] = {
         {"", "2031"},
-        {"(5, '2025'), (3, '2024')", "2026"},
+        {"(3, '2024'), (5, '2025')", "2026"},  // the first row shown
         {"(1, '2026')", "2027"},
     };
     for (const auto &c : cases) {
@@ -117,8 +117,23 @@ TEST_F(EvekForm, ProposesTheYearAfterTheGreatestOrTheCalendarYear)
         form_.reset();
         evek *form = open();
         ASSERT_NE(form, nullptr);
-        EXPECT_EQ(form->proposedYear(), QLatin1String(c.proposed)) << c.rows;
+        ASSERT_TRUE(form->runOperation(QStringLiteral("insert_row")));
+        EXPECT_EQ(form->editmode(), QStringLiteral("U")) << c.rows;
+        EXPECT_EQ(form->evBox()->text().trimmed(), QLatin1String(c.proposed)) << c.rows;
     }
+}
+
+TEST_F(EvekForm, WithoutTheInsertRightNothingIsProposed)
+{
+    publicVariables().useridm = 2;
+    publicVariables().fkodjog = QString(QChar(1 | 4));  // open and change, no new rows
+    evek *form = open();
+    ASSERT_NE(form, nullptr);
+    form->rights_code = 1;
+    form->runOperation(QStringLiteral("insert_row"));
+    EXPECT_EQ(host_.messages(), QStringList{QStringLiteral("Nincs joga az új tétel felviteléhez!")});
+    EXPECT_EQ(form->evBox()->text().trimmed(), QStringLiteral("2026"));
+    EXPECT_NE(form->editmode(), QStringLiteral("U"));
 }
 
 TEST_F(EvekForm, SavedYearIsSetUpWithWhatTheYearBeforeCarries)
