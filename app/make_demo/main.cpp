@@ -21,9 +21,16 @@ int main(int argc, char *argv[])
     // The demo module program is built beside this program.
     const QString module = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tav_demo_module"));
     tav::IoStatus st = tav::demo::makeDemoFolder(args[1], QFile::exists(module) ? module : QString());
-    // The update deletes the package it ran: it is written anew on every run.
+    // The update deletes the package it ran: it is written anew on every run,
+    // with the launcher and the demo module built beside this program.
+    QList<tav::demo::PackagedProgram> programs;
+    const QString launcher = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tav_start"));
+    if (QFile::exists(launcher))
+        programs.append({QStringLiteral("tav_start"), launcher});
+    if (QFile::exists(module))
+        programs.append({QLatin1String(tav::demo::kDemoModuleName), module});
     if (st)
-        st = tav::demo::demo_package(args[1]);
+        st = tav::demo::demo_package(args[1], programs);
     if (!st) {
         err << st.error() << '\n';
         return 1;

@@ -107,8 +107,10 @@ IoStatus writeStartupFile(const QString &path)
     return ini.save(path);
 }
 
-// The demo module's button picture: a small framed square.
-QByteArray buttonPicture()
+}  // namespace
+
+// A small framed square.
+QByteArray demoButtonPicture()
 {
     QImage image(24, 24, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -126,8 +128,6 @@ QByteArray buttonPicture()
     return png;
 }
 
-}  // namespace
-
 IoStatus addDemoModule(const QString &database, const QString &program)
 {
     const QString name = QLatin1String(kDemoModuleName);
@@ -140,7 +140,7 @@ IoStatus addDemoModule(const QString &database, const QString &program)
     if (!archive)
         return IoStatus::failure(archive.error());
     const QByteArray stamp = entry.modified.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-    const QByteArray picture = buttonPicture();
+    const QByteArray picture = demoButtonPicture();
 
     sqlite3 *db = nullptr;
     sqlite3_stmt *update = nullptr;

@@ -34,6 +34,9 @@ IoStatus makeDemoFolder(const QString &folder, const QString &moduleProgram = {}
 //! `prgtime`, and a button picture as `png`.
 IoStatus addDemoModule(const QString &database, const QString &program);
 
+//! The demo module's button picture (PNG bytes).
+QByteArray demoButtonPicture();
+
 //! The SQL the demo database is made of: the schema, then the rows (each with
 //! the concerns' own files after the main one).
 QString demoSchemaSql();

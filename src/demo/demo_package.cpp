@@ -2,6 +2,7 @@
 
 #include "demo/demo_folder.h"
 #include "platform/core/atomic_file.h"
+#include "platform/crypto/login_cipher.h"
 #include "platform/files/safe_zip.h"
 #include "platform/rows/key_expression.h"
 #include "platform/rows/row_store.h"
@@ -373,6 +374,247 @@ IoStatus writeDescriptionTables(sqlite3 *db, const QString &staging)
     return writeTable(dbf + QStringLiteral("/sqltypes.dbf"), sqltypesFields(), sqltypes, QStringLiteral("KOD"));
 }
 
+// A field for a column of the demo schema declared as `declared`; false
+// for a type no package table column can take.
+bool fieldFor(const QString &name, const QString &declared, Field &f)
+{
+    QString base;
+    int length = 0, decimals = 0;
+    if (!splitType(declared.isEmpty() ? QStringLiteral("text") : declared, base, length, decimals))
+        return false;
+    f = field(name.toUpper().left(10).toLatin1().constData(), Type::Character, 10);
+    if (base == u"varchar" || base == u"char") {
+        f.type = length > 254 ? Type::Memo : Type::Character;
+        f.width = length > 254 ? 10 : std::max(1, length);
+    } else if (base == u"int" || base == u"integer") {
+        f.type = Type::Numeric;
+        f.width = 11;
+    } else if (base == u"decimal" || base == u"numeric") {
+        f.type = Type::Numeric;
+        f.width = std::min(20, length + 2);
+        f.decimals = decimals;
+    } else if (base == u"bit") {
+        f.type = Type::Logical;
+        f.width = 1;
+    } else if (base == u"date") {
+        f.type = Type::Date;
+        f.width = 8;
+    } else if (base == u"datetime") {
+        f.type = Type::DateTime;
+        f.width = 8;
+    } else if (base == u"text") {
+        f.type = Type::Memo;
+    } else if (base == u"image") {
+        f.type = Type::General;
+        f.binary = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// A stored text as a value of field `f` (empty text: a blank of its type).
+Value valueFor(const Field &f, const QString &stored, bool isNull)
+{
+    switch (f.type) {
+    case Type::Numeric:
+        return isNull ? Value::number(std::int64_t(0)) : Value::number(Decimal::parse(stored).value_or(Decimal()));
+    case Type::Logical:
+        return Value::logical(stored == u"1" || stored.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+                              || stored == u"I" || stored == u".T.");
+    case Type::Date:
+        return Value::date(Date::parse(stored.left(10)));
+    case Type::DateTime:
+        return Value::dateTime(DateTime::parse(stored));
+    case Type::Memo:
+        return Value::memo(stored);
+    default:
+        return Value::character(stored);
+    }
+}
+
+// The rows of `sql` on the demo database as a package table at `path`: each
+// column a field of its declared type.
+IoStatus writeQueryTable(sqlite3 *db, const QString &sql, const QString &path)
+{
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK)
+        return IoStatus::failure(QString::fromUtf8(sqlite3_errmsg(db)));
+    FieldList fields;
+    for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+        Field f;
+        const char *declared = sqlite3_column_decltype(statement, i);
+        if (!fieldFor(QString::fromUtf8(sqlite3_column_name(statement, i)), QString::fromUtf8(declared ? declared : ""), f)) {
+            sqlite3_finalize(statement);
+            return IoStatus::failure(QStringLiteral("A(z) %1 oszlop nem írható csomagtáblába.")
+                                         .arg(QString::fromUtf8(sqlite3_column_name(statement, i))));
+        }
+        fields << f;
+    }
+    QList<Row> rows;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        Row row;
+        for (int i = 0; i < fields.size(); ++i) {
+            if (fields[i].binary) {
+                const auto *bytes = static_cast<const char *>(sqlite3_column_blob(statement, i));
+                row << Value::binary(QByteArray(bytes, sqlite3_column_bytes(statement, i)), Type::General);
+                continue;
+            }
+            const auto *stored = reinterpret_cast<const char *>(sqlite3_column_text(statement, i));
+            row << valueFor(fields[i], stored ? QString::fromUtf8(stored) : QString(), stored == nullptr);
+        }
+        rows << row;
+    }
+    sqlite3_finalize(statement);
+    return writeTable(path, fields, rows);
+}
+
+// A table of demo/package/dbf/<name>.csv: its first line names the fields
+// (NAME:type letter:width:decimals), the others hold the rows; ';' between.
+IoStatus writeCsvTable(const QString &name, const QString &path)
+{
+    QFile file(QStringLiteral(":/demo/package/dbf/%1.csv").arg(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return IoStatus::failure(QStringLiteral("Hiányzik a csomag %1 táblája.").arg(name));
+    FieldList fields;
+    QList<Row> rows;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        if (line.trimmed().isEmpty() || line.startsWith(u'#'))
+            continue;
+        const QStringList cells = line.split(u';');
+        if (fields.isEmpty()) {
+            for (const QString &cell : cells) {
+                const QStringList part = cell.trimmed().split(u':');
+                Field f = field(part.value(0).toLatin1().constData(), Type(part.value(1, QStringLiteral("C")).at(0).toLatin1()),
+                                part.value(2).toInt(), part.value(3).toInt());
+                fields << f;
+            }
+            continue;
+        }
+        if (cells.size() != fields.size())
+            return IoStatus::failure(QStringLiteral("Hibás sor a csomag %1 táblájában: %2").arg(name, line));
+        Row row;
+        for (int i = 0; i < fields.size(); ++i)
+            row << valueFor(fields[i], cells[i].trimmed(), false);
+        rows << row;
+    }
+    return writeTable(path, fields, rows);
+}
+
+// dbf\me: user 1's password stream and his launcher rights, sealed for
+// program 1 with the default site secret, as a new database seeds them.
+IoStatus writeFirstUser(sqlite3 *db, const QString &path)
+{
+    const auto user = query(db, QStringLiteral("select u.password, j.jogok from users u join jog_prg j on j.userid = u.userid "
+                                               "where u.userid = 1 and j.prgid = 0"));
+    if (!user || user.value().isEmpty())
+        return IoStatus::failure(user ? QStringLiteral("Az 1. felhasználónak nincs indítópult-jogsora.") : user.error());
+    const TextRow &row = user.value().first();
+    const RightsResult rights = openRightsStream(QByteArray(kDefaultSiteSecret), 1, 0, row.value(QStringLiteral("jogok")));
+    if (rights.check != RightsCheck::Ok)
+        return IoStatus::failure(QStringLiteral("Az 1. felhasználó jogai nem nyithatók meg: %1").arg(rights.error));
+    const IoResult<QString> sealed = makeRightsStream(QByteArray(kDefaultSiteSecret), 1, 1, rights.rights);
+    if (!sealed)
+        return IoStatus::failure(sealed.error());
+    return writeTable(path, {field("P1", Type::Character, 254), field("P2", Type::Character, 254)},
+                      {Row{text(row.value(QStringLiteral("password"))), text(sealed.value())}});
+}
+
+// The tables the seed step reads, from the demo's rows and demo/package/.
+IoStatus writeSeedTables(sqlite3 *db, const QString &staging)
+{
+    const QString dbf = QDir(staging).filePath(QStringLiteral("dbf"));
+    const struct {
+        const char *table;
+        const char *sql;
+    } fromDemo[] = {
+        {"ebforms", "select * from ebforms"},
+        {"ebmenu", "select * from ebmenu"},
+        {"ebriport", "select * from ebriport"},
+        {"ebgrafik", "select * from ebgrafik"},
+        {"setup", "select * from setup"},
+        {"usetup", "select * from usetup"},
+        {"hotkeys", "select * from hotkeys"},
+        {"ebcimlet", "select * from ebcimlet"},
+        {"szinek", "select * from szinek where userid = 0"},
+        {"varosok", "select varosnev, varosirsz as irsz, kerulet as ker from varosok order by varosid"},
+    };
+    for (const auto &t : fromDemo)
+        if (IoStatus st = writeQueryTable(db, QLatin1String(t.sql), QStringLiteral("%1/%2.dbf").arg(dbf, QLatin1String(t.table)));
+            !st)
+            return st;
+    for (const char *table : {"merleg2", "eredmeny2", "mutatok"})
+        if (IoStatus st = writeCsvTable(QLatin1String(table), QStringLiteral("%1/%2.dbf").arg(dbf, QLatin1String(table))); !st)
+            return st;
+    return writeFirstUser(db, dbf + QStringLiteral("/me.dbf"));
+}
+
+// dbf\programs with the rows of `programs` (their picture the demo
+// module's), exe\ with their files as entries, doc\ their release notes.
+IoStatus writePrograms(sqlite3 *db, const QString &staging, const QList<PackagedProgram> &programs,
+                       QList<ZipInput> &entries)
+{
+    FieldList fields{field("PRGID", Type::Numeric, 6), field("PRGNAME", Type::Character, 30),
+                     field("PRGTITLE", Type::Character, 60), field("PNGNAME", Type::Character, 60),
+                     field("PNG", Type::General)};
+    fields.last().binary = true;
+    QList<Row> rows;
+    for (const PackagedProgram &program : programs) {
+        const auto found = query(db, QStringLiteral("select prgid, prgname, prgtitle, pngname from programs where prgname = '%1'")
+                                         .arg(QString(program.prgname).replace(u'\'', QStringLiteral("''"))));
+        if (!found || found.value().isEmpty())
+            return IoStatus::failure(QStringLiteral("A(z) %1 program nincs a bemutató programjai között.").arg(program.prgname));
+        const TextRow &r = found.value().first();
+        const bool module = program.prgname == QLatin1String(kDemoModuleName);
+        rows << Row{number(r.value(QStringLiteral("prgid")).toLongLong()), text(r.value(QStringLiteral("prgname"))),
+                    text(r.value(QStringLiteral("prgtitle"))), text(r.value(QStringLiteral("pngname"))),
+                    Value::binary(module ? demoButtonPicture() : QByteArray(), Type::General)};
+        IoResult<ZipInput> exe = zipInputFromFile(program.file, QStringLiteral("exe/%1.exe").arg(program.prgname));
+        if (!exe)
+            return IoStatus::failure(exe.error());
+        entries << exe.value();
+    }
+    return writeTable(QDir(staging).filePath(QStringLiteral("dbf/programs.dbf")), fields, rows);
+}
+
+// dbf\ebdocok with the documents of demo/package/ebdocok/, titled by their first line.
+IoStatus writeDocuments(const QString &staging)
+{
+    FieldList fields{field("NEVE", Type::Character, 80), field("DOCNEVE", Type::Character, 80),
+                     field("DOCFILETXT", Type::General)};
+    fields.last().binary = true;
+    QList<Row> rows;
+    const QDir docs(QStringLiteral(":/demo/package/ebdocok"));
+    for (const QString &name : docs.entryList(QDir::Files, QDir::Name)) {
+        QFile file(docs.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            return IoStatus::failure(QStringLiteral("A(z) %1 dokumentum nem olvasható.").arg(name));
+        const QByteArray bytes = file.readAll();
+        rows << Row{text(QString::fromUtf8(bytes.left(bytes.indexOf('\n'))).trimmed()), text(name),
+                    Value::binary(bytes, Type::General)};
+    }
+    return writeTable(QDir(staging).filePath(QStringLiteral("dbf/ebdocok.dbf")), fields, rows);
+}
+
+// The files of demo/package/ that go into the package as they are: all but
+// the sources of its tables.
+QList<ZipInput> packageFiles()
+{
+    QList<ZipInput> entries;
+    const QString root = QStringLiteral(":/demo/package/");
+    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = path.mid(root.size());
+        if (name == u"sqltypes.csv" || name.startsWith(QLatin1String("dbf/")) || name.startsWith(QLatin1String("ebdocok/")))
+            continue;
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            entries << ZipInput{name, file.readAll(), QDateTime::currentDateTime(), false};
+    }
+    return entries;
+}
+
 // A demo database of the compiled-in schema and rows, in memory.
 IoStatus openDemoDatabase(sqlite3 *&db)
 {
@@ -390,7 +632,7 @@ IoStatus openDemoDatabase(sqlite3 *&db)
 
 }  // namespace
 
-IoStatus demo_package(const QString &folder)
+IoStatus demo_package(const QString &folder, const QList<PackagedProgram> &programs)
 {
     const QString target = QDir(folder).filePath(QLatin1String(kDemoPackageFile));
     const auto failed = [&](const QString &why) {
@@ -403,11 +645,17 @@ IoStatus demo_package(const QString &folder)
     IoStatus st = openDemoDatabase(db);
     if (st)
         st = writeDescriptionTables(db, staging.path());
+    if (st)
+        st = writeSeedTables(db, staging.path());
+    QList<ZipInput> entries = packageFiles();
+    if (st)
+        st = writePrograms(db, staging.path(), programs, entries);
+    if (st)
+        st = writeDocuments(staging.path());
     sqlite3_close(db);
     if (!st)
         return failed(st.error());
 
-    QList<ZipInput> entries;
     QDirIterator it(staging.path(), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();

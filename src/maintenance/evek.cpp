@@ -4,6 +4,7 @@
 #include "entry/a_ker.h"
 #include "entry/a_ktextbox.h"
 #include "foundation/base_controls.h"
+#include "foundation/bound_control.h"
 #include "foundation/sql_connection.h"
 #include "foundation/utility.h"
 #include "foundation/widget_properties.h"
@@ -105,6 +106,32 @@ QString evek::proposedYear() const
     }
     const int year = greatest > 0 ? greatest + 1 : Clock::today().year();
     return QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
+}
+
+bool evek::insert_row()
+{
+    // The proposal reads the list as it stands before the new row starts.
+    const QString year = proposedYear();
+    if (!a_forms::insert_row())
+        return false;
+    t()->replace(QStringLiteral("ev"), Value::character(year));
+    refreshBoundControls(this);
+    return true;
+}
+
+a_forms::WriteResult evek::save_sql()
+{
+    ConnectionForAction connection;
+    if (!connection.ok())
+        return WriteResult::Failed;
+    if (editmode() != u"M" && t()) {
+        const QString ev = t()->value(QStringLiteral("ev")).value_or(Value()).toDisplayString();
+        if (const QString refusal = newYearRefusal(caller(), ev); !refusal.isEmpty()) {
+            tav::messagebox2(refusal, msgbox::IconStop);
+            return WriteResult::Failed;
+        }
+    }
+    return a_forms::save_sql();
 }
 
 void evek::after_insert()

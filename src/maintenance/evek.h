@@ -39,6 +39,11 @@ public:
     // unless a caller sets another (which it keeps owning).
     void setPostingService(PostingService *service) { posting_ = service; }
 
+    // A new row starts with the proposed year.
+    bool insert_row() override;
+    // A new year is written only as four digits not yet present; the
+    // write connects for itself when the program's connection is closed.
+    WriteResult save_sql() override;
     void after_insert() override;
 
     a_ktextbox *evekidBox() const { return evekid_; }

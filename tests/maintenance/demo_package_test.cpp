@@ -98,7 +98,16 @@ protected:
     void SetUp() override
     {
         UpdateTest::SetUp();
-        ASSERT_TRUE(demo::demo_package(packages_.path()).ok());
+        // A small program stands for the launcher and the demo module.
+        const QString program = QDir(packages_.path()).filePath(QStringLiteral("program"));
+        QFile script(program);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nexit 0\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        const IoStatus made = demo::demo_package(packages_.path(), {{QStringLiteral("tav_start"), program},
+                                                                     {QStringLiteral("demo"), program}});
+        ASSERT_TRUE(made.ok()) << made.error().toStdString();
         zip_ = QDir(packages_.path()).filePath(QLatin1String(demo::kDemoPackageFile));
         ASSERT_TRUE(QFile::exists(zip_));
     }
@@ -179,6 +188,12 @@ TEST_F(DemoPackage, OnTheDemoDatabaseChangesNoTable)
 
 TEST_F(DemoPackage, TheUpdateFormRunsItToItsEnd)
 {
+    const QString kept = QStringLiteral(
+        "select (select group_concat(userid || usernev || password, ',') from users) || '|' || "
+        "(select group_concat(userid || prgid || jogok, ',') from jog_prg) || '|' || "
+        "(select group_concat(menunev || todo, ',') from ebmenu) || '|' || "
+        "(select group_concat(setupid || ertek, ',') from setup) || '|' || (select count(*) from varosok)");
+    const QString before = value(kept);
     ASSERT_TRUE(sql_connect());
     frissit *form = a_form::create(new frissit({}));
     ASSERT_NE(form, nullptr) << host_.messages().join('|').toStdString();
@@ -190,10 +205,19 @@ TEST_F(DemoPackage, TheUpdateFormRunsItToItsEnd)
     host_.queuePath(zip_);
     QTest::mouseClick(form->rendben, Qt::LeftButton, {}, form->rendben->rect().center());
 
-    EXPECT_EQ(host_.messages().value(host_.messages().size() - 1), QStringLiteral("Kész! Kilépek"))
-        << host_.messages().join('|').toStdString();
+    EXPECT_EQ(host_.messages(), (QStringList{QStringLiteral("Mindenki kilépett a Tavirka rendszerből?"),
+                                             QStringLiteral("Kész! Kilépek")}));
+    EXPECT_TRUE(host_.screenLines().isEmpty()) << host_.screenLines().join('|').toStdString();
     EXPECT_EQ(quits, 1);
     EXPECT_FALSE(QFile::exists(zip_)) << "the update deletes the package it ran";
+    EXPECT_EQ(value(kept), before);
+    // The programs stored, the document listed, the journal views made from the template.
+    EXPECT_EQ(value(QStringLiteral("select group_concat(prgid || prgname || (length(prgzip) > 0) || (length(png) > 0), ',') "
+                                   "from (select * from programs order by prgid)")),
+              QStringLiteral("0tav_start10,7demo11"));
+    EXPECT_EQ(value(QStringLiteral("select neve || '/' || docneve from ebdocok")),
+              QStringLiteral("Tavirka SQL ügyviteli program - bemutató/bemutato.txt"));
+    EXPECT_EQ(value(QStringLiteral("select group_concat(naploid) from vw_2026_nB01")), QStringLiteral("1"));
     form->release();
 }
 

@@ -99,7 +99,7 @@ TEST_F(EvekForm, ShowsTheYearWithItsCreatorsName)
     EXPECT_TRUE(host_.messages().isEmpty()) << host_.messages().join('|').toStdString();
 }
 
-TEST_F(EvekForm, ProposesTheYearAfterTheGreatestOrTheCalendarYear)
+TEST_F(EvekForm, NewRowProposesTheYearAfterTheGreatestOrTheCalendarYear)
 {
     TestClock clock(QDateTime(QDate(2031, 3, 1), QTime(9, 0)));
     const struct {
@@ -107,7 +107,7 @@ TEST_F(EvekForm, ProposesTheYearAfterTheGreatestOrTheCalendarYear)
         const char *proposed;
     } cases[] = {
         {"", "2031"},
-        {"(5, '2025'), (3, '2024')", "2026"},
+        {"(3, '2024'), (5, '2025')", "2026"},  // the first row shown
         {"(1, '2026')", "2027"},
     };
     for (const auto &c : cases) {
@@ -117,8 +117,23 @@ TEST_F(EvekForm, ProposesTheYearAfterTheGreatestOrTheCalendarYear)
         form_.reset();
         evek *form = open();
         ASSERT_NE(form, nullptr);
-        EXPECT_EQ(form->proposedYear(), QLatin1String(c.proposed)) << c.rows;
+        ASSERT_TRUE(form->runOperation(QStringLiteral("insert_row")));
+        EXPECT_EQ(form->editmode(), QStringLiteral("U")) << c.rows;
+        EXPECT_EQ(form->evBox()->text().trimmed(), QLatin1String(c.proposed)) << c.rows;
     }
+}
+
+TEST_F(EvekForm, WithoutTheInsertRightNothingIsProposed)
+{
+    publicVariables().useridm = 2;
+    publicVariables().fkodjog = QString(QChar(1 | 4));  // open and change, no new rows
+    evek *form = open();
+    ASSERT_NE(form, nullptr);
+    form->rights_code = 1;
+    form->runOperation(QStringLiteral("insert_row"));
+    EXPECT_EQ(host_.messages(), QStringList{QStringLiteral("Nincs joga az új tétel felviteléhez!")});
+    EXPECT_EQ(form->evBox()->text().trimmed(), QStringLiteral("2026"));
+    EXPECT_NE(form->editmode(), QStringLiteral("U"));
 }
 
 TEST_F(EvekForm, SavedYearIsSetUpWithWhatTheYearBeforeCarries)
@@ -158,6 +173,42 @@ TEST_F(EvekForm, SavedYearIsSetUpWithWhatTheYearBeforeCarries)
     EXPECT_EQ(value(QStringLiteral("select tol || '/' || ig from kidoszak where konyvev = 2 and ho = 13")),
               QStringLiteral("2028-01-01/2028-05-31"));
     EXPECT_EQ(publicVariables().cegevm, 1) << "a later year leaves the current one";
+}
+
+TEST_F(EvekForm, NewYearIsWrittenOnlyAsFourNewDigitsEvenAfterTheConnectionClosed)
+{
+    evek *form = open();
+    ASSERT_NE(form, nullptr);
+    sql_disconnect();
+    const struct {
+        const char *ev;
+        const char *refusal;
+    } refused[] = {{"2026", "Ez az év már szerepel!"}, {"20x7", "Az év négy számjegyből álljon!"}, {"", "Az év négy számjegyből álljon!"}};
+    for (const auto &c : refused) {
+        host_.clear();
+        form->set_editmode(QStringLiteral("U"));
+        form->t()->replace(QStringLiteral("ev"), Value::character(QString::fromUtf8(c.ev)));
+        EXPECT_EQ(form->save_sql(), a_forms::WriteResult::Failed) << c.ev;
+        EXPECT_EQ(host_.messages(), QStringList{QString::fromUtf8(c.refusal)}) << c.ev;
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from evek")), 1);
+
+    host_.clear();
+    for (int i = 0; i < 5; ++i)
+        host_.queueAnswer(msgbox::AnswerNo);
+    form->set_editmode(QStringLiteral("U"));
+    form->t()->replace(QStringLiteral("evekid"), Value::number(std::int64_t(0)));
+    form->t()->replace(QStringLiteral("ev"), Value::character(QStringLiteral("2027")));
+    EXPECT_EQ(form->save_sql(), a_forms::WriteResult::Written) << host_.messages().join('|').toStdString();
+
+    // Written, shown, and set up: asked the five questions, views and periods made.
+    EXPECT_EQ(value(QStringLiteral("select evekid || ev from evek where ev = '2027'")), QStringLiteral("22027"));
+    EXPECT_EQ(form->evBox()->text().trimmed(), QStringLiteral("2027"));
+    EXPECT_EQ(host_.messages().size(), 5) << host_.messages().join('|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from sqlite_master where type = 'view' and name like '%2027'")), 9);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from kidoszak where konyvev = 2")), 14);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from sztukor where konyvev = 2")), 0) << "No carries nothing";
+    EXPECT_EQ(currentConnection(), nullptr);
 }
 
 TEST_F(EvekForm, RightClickOperationsTellThatTheDatabaseCannotPost)
