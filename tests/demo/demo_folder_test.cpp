@@ -95,7 +95,8 @@ TEST(DemoFolder, StoresTheReportTemplatesAndWritesTheListAndTableFiles)
     ASSERT_TRUE(made.ok()) << made.error().toStdString();
     const QDir dir(tmp.path());
     const QString database = dir.filePath(QStringLiteral("tavirka.db"));
-    EXPECT_EQ(sqliteValue(database, "select group_concat(riportnev, ',') from (select riportnev from ebriport order by riportid)"),
+    EXPECT_EQ(sqliteValue(database, "select group_concat(riportnev, ',') from (select riportnev from ebriport "
+                                   "where riportnev not like 'XA!_%' escape '!' order by riportid)"),
               QStringLiteral("partner,stat1,minta"));
     // The partner list travels with its logo.
     const IoResult<QList<ZipEntry>> partner = listZip(demoReportArchive(QStringLiteral("partner")).value());

@@ -261,7 +261,7 @@ TEST_F(DemoQuery, TheStoredTurnoverGroupsByPartnerWithASumPerGroupAndTheNameOnce
     EXPECT_EQ(form_->cim->text(), QStringLiteral("Partnerek forgalma"));
     const QString text = collectToPdf(QString());
     ASSERT_FALSE(text.isEmpty()) << host_.messages().join(u'|').toStdString();
-    const QStringList sums = partnerSums("2026-01-01");
+    const QStringList sums = partnerSums("2025-01-01");
     ASSERT_EQ(sums.size(), 40);
     for (const QString &row : sums) {
         const QStringList cells = row.split(u'|');
@@ -287,7 +287,7 @@ TEST_F(DemoQuery, TheStoredMonthlyTurnoverIsACrossTableWithItsChart)
     EXPECT_FALSE(form_->grafTerulet->isHidden());
     EXPECT_EQ(form_->grafTerulet->categories().size(), 40);
     EXPECT_TRUE(text.contains(QStringLiteral("Összesen")));
-    for (const QString &row : partnerSums("2026-01-01"))
+    for (const QString &row : partnerSums("2025-01-01"))
         EXPECT_TRUE(text.contains(row.split(u'|')[1])) << "the row total: " << row.toStdString();
 }
 

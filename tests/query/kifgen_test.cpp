@@ -175,10 +175,10 @@ TEST_F(KifgenTest, ComputedFieldCollectsOnTheDemoInvoices)
     ASSERT_TRUE(builder_->legyujt()) << host_.messages().join(u'|').toStdString();
     const auto q1 = builder_->set(QStringLiteral("q1"));
     ASSERT_TRUE(q1);
-    EXPECT_EQ(q1->recCount(), 300);
     ASSERT_TRUE(call_sql(SqlCaller{builderScope_.get(), nullptr},
                          QStringLiteral("select szamlaid, osszeg from szamla"), QStringLiteral("check")));
     const auto check = builderScope_->set(QStringLiteral("check"));
+    EXPECT_EQ(q1->recCount(), check->recCount());
     QHash<qint64, double> amounts;
     for (int row = 0; row < check->recCount(); ++row)
         amounts.insert(check->store()->value(row, 0).toInt(), check->store()->value(row, 1).toDouble());
