@@ -7,7 +7,7 @@ create table partner (
     nev varchar(60) not null,
     varosid int,
     hitelkeret decimal(12,2) not null default 0,
-    aktiv bit not null default 1,
+    aktiv bit not null default 0,
     cretime datetime,
     creuser int
 );

@@ -93,6 +93,10 @@ DemoWindow::DemoWindow(const QString &commandLine, QWidget *parent) : MainWindow
     QMenu *data = menuBar()->addMenu(QStringLiteral("&Törzsadatok"));
     partnerek_ = data->addAction(QStringLiteral("Partnerek"), this, [] { openDemoForm(QStringLiteral("partnerek")); });
     penztar_ = data->addAction(QStringLiteral("Pénztár"), this, [] { openDemoForm(QStringLiteral("penztar")); });
+    // The booking years: registered by the maintenance layer at the module's start.
+    QMenu *maintenance = menuBar()->addMenu(QStringLiteral("&Karbantartás"));
+    evek_ = maintenance->addAction(QStringLiteral("Könyvelési évek"), this, [] { openDemoForm(QStringLiteral("evek")); });
+    ftpTeszt_ = maintenance->addAction(QStringLiteral("FTP teszt"), this, [] { openDemoForm(QStringLiteral("ftp_teszt")); });
     statusBar()->addPermanentWidget(new QLabel(QStringLiteral("Kapott parancssor: ") + commandLine));
     resize(900, 640);
 }

@@ -35,10 +35,14 @@ public:
     explicit DemoWindow(const QString &commandLine, QWidget *parent = nullptr);
     QAction *partnerekAction() const { return partnerek_; }
     QAction *penztarAction() const { return penztar_; }
+    QAction *evekAction() const { return evek_; }
+    QAction *ftpTesztAction() const { return ftpTeszt_; }
 
 private:
     QAction *partnerek_;
     QAction *penztar_;
+    QAction *evek_;  //!< the booking years, a form of the maintenance layer
+    QAction *ftpTeszt_;
 };
 
 // Opens the form of class `className`, or brings it to the front when it is open.

@@ -1,7 +1,8 @@
 // The demo database's module program (demo.exe in the module folder): logs
 // the user named on its command line in to program 7 the way the login
 // form's auto-confirm does, takes the latest booking year, and opens its main
-// window, whose menu opens the data-entry forms "Partnerek" and "Pénztár".
+// window, whose menu opens the data-entry forms "Partnerek", "Pénztár" and
+// "Könyvelési évek", and the FTP transfer test.
 // The window shows the command line the launcher started it with.
 // With TAV_MODULE_ARGS_FILE set it writes the arguments it received to that
 // file instead, one a line, and ends.
@@ -14,6 +15,7 @@
 #include "foundation/procedure_library.h"
 #include "foundation/utility.h"
 #include "launcher/launcher_forms.h"
+#include "maintenance/maintenance_forms.h"
 #include "platform/rows/data_scope.h"
 #include "platform/state/public_variables.h"
 
@@ -95,6 +97,7 @@ int main(int argc, char *argv[])
     tav::loadProcedureLibrary();
     tav::registerLauncherForms();
     tav::demo_module::registerDemoForms();
+    tav::registerMaintenanceForms();
     tav::publicVariables().prgid = kDemoProgram;
     if (!logIn(fields(arguments)))
         return 1;

@@ -5,7 +5,7 @@
 // sealed with the SiteSecret of tav3.ini in the current folder.
 
 #include "db/connection.h"
-#include "launcher/login_streams.h"
+#include "foundation/login_streams.h"
 
 #include <QCoreApplication>
 #include <QDir>

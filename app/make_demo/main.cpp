@@ -1,7 +1,8 @@
 // tav_make_demo <folder>: makes a demo working folder that runs the system
-// on the embedded SQLite database.
+// on the embedded SQLite database, with the demo's update package in it.
 
 #include "demo/demo_folder.h"
+#include "demo/demo_package.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,7 +20,10 @@ int main(int argc, char *argv[])
     }
     // The demo module program is built beside this program.
     const QString module = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tav_demo_module"));
-    const tav::IoStatus st = tav::demo::makeDemoFolder(args[1], QFile::exists(module) ? module : QString());
+    tav::IoStatus st = tav::demo::makeDemoFolder(args[1], QFile::exists(module) ? module : QString());
+    // The update deletes the package it ran: it is written anew on every run.
+    if (st)
+        st = tav::demo::demo_package(args[1]);
     if (!st) {
         err << st.error() << '\n';
         return 1;

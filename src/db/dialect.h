@@ -29,6 +29,9 @@ public:
     //! True when the driver reports declared column types loosely, so that
     //! base-table columns take their type from the catalogue instead.
     virtual bool typesFromCatalogue() const = 0;
+    //! True when the database holds the posting procedures (sp_konyvel and
+    //! its kin), which post vouchers into the ledger.
+    virtual bool hasPostingProcedures() const = 0;
 };
 
 const Dialect &sqlServerDialect();

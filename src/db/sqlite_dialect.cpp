@@ -143,6 +143,8 @@ public:
     QString quoteName(const QString &name) const override { return QLatin1Char('"') + name + QLatin1Char('"'); }
     QString lastInsertIdQuery() const override { return QStringLiteral("select last_insert_rowid() as id"); }
     bool typesFromCatalogue() const override { return true; }
+    // The ledger's posting rules are server code that has no SQLite form.
+    bool hasPostingProcedures() const override { return false; }
 };
 
 }  // namespace

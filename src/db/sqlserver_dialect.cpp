@@ -13,6 +13,7 @@ public:
     QString quoteName(const QString &name) const override { return QLatin1Char('[') + name + QLatin1Char(']'); }
     QString lastInsertIdQuery() const override { return QStringLiteral("select @@identity as id"); }
     bool typesFromCatalogue() const override { return false; }
+    bool hasPostingProcedures() const override { return true; }
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "demo/demo_filters.h"
 #include "demo/demo_video.h"
 #include "platform/core/atomic_file.h"
+#include "platform/crypto/login_cipher.h"
 #include "platform/files/ini_file.h"
 #include "platform/files/safe_zip.h"
 
@@ -99,7 +100,7 @@ IoStatus writeStartupFile(const QString &path)
                                     {QStringLiteral("BackGround"), QString()},
                                     // The seal of the rights streams; the demo's streams and
                                     // the update packages use this value until a site changes it.
-                                    {QStringLiteral("SiteSecret"), QStringLiteral("tavirka-alap-pecset")},
+                                    {QStringLiteral("SiteSecret"), QLatin1String(kDefaultSiteSecret)},
                                 });
     return ini.save(path);
 }

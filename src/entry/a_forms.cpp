@@ -53,6 +53,8 @@ a_forms::a_forms(const FormArguments &arguments, QWidget *parent, std::shared_pt
     set_editmode(QStringLiteral("N"));
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(10000);
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, &a_forms::Timer1_Timer);
     omenushortcut_forms->setObjectName(QStringLiteral("omenushortcut_forms"));
     publishOperations();
 }
@@ -74,6 +76,8 @@ void a_forms::publishOperations()
     publish(QStringLiteral("bottom_row"), [this] { bottom_row(); });
     publish(QStringLiteral("sor_form"), [this] { sor_form(); });
     publish(QStringLiteral("fej_refresh"), [this] { fej_refresh(); });
+    publish(QStringLiteral("delete_row"), [this] { delete_row(); });
+    publishEditOperations();
 }
 
 void a_forms::createMembers()

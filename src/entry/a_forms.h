@@ -44,6 +44,7 @@ class QTimer;
 
 namespace tav {
 
+class form_input;
 class omenushortcut;
 struct SqlCaller;
 
@@ -79,7 +80,7 @@ public:
     QString one_row_in_spec;
     // View log.
     bool megjegyezve = true;
-    int last_saved_watch = -1;
+    Value last_saved_watch = Value::number(-1);  //!< identity of the row logged as viewed last
     // Snapshot of the list between openings.
     bool big_file = false;
     int big_file_reccount = 0;
@@ -166,9 +167,33 @@ public:
     // takes it whole, 'A+B' splits a text key by the fields' widths.
     QList<std::pair<QString, Value>> childKeyFields() const;
 
-    // Operations of the editing and saving steps; empty until they are built.
-    virtual void set_default(bool fromDictionary) { (void)fromDictionary; }
-    virtual void set_enable() {}
+    // ---- editing: starting and leaving an edit, the inputs' set-up, defaults,
+    // enabling by state, the rules before a save, the next free code ----
+    // The edit state is editmode(): 'N' browsing, 'U' a new row, 'D' a copy of
+    // the current row, 'M' a modification.
+    // Start an edit ('U', 'D', 'M'); false when the rights refuse (the form's
+    // `rights_code` position of `fkodjog`: bit 1 new rows and copies, bit 2
+    // changes). modify_row without a current row does nothing (true).
+    virtual bool insert_row();
+    virtual bool duplicate_row();
+    virtual bool modify_row();
+    // Back to browsing without saving: the list's current row is shown again.
+    virtual void edit_undo();
+    // Enables the inputs of `container` (the form when null) for the edit state.
+    virtual void set_enable(QWidget *container = nullptr);
+    // `fromDictionary` true: the dictionary's settings reach the inputs (mask,
+    // flags, read-only, hidden, value lists, last_object); false: the inputs
+    // take their fields' default values (a new row).
+    virtual void set_default(bool fromDictionary, QWidget *container = nullptr);
+    // True when every bound input of `container` (the form when null), in
+    // containers and on pages too, passes its rules; the first failing ones
+    // are named to the user and painted. The save runs it before writing.
+    virtual bool before_insert(QWidget *container = nullptr);
+    // True when `input`'s field has a dictionary row; `struk` then stands on it.
+    bool loc_spoz(const QWidget *input);
+    // The proposed next code of the text code field `field` (width: the
+    // field's dictionary width when 0); '' when none can be proposed.
+    virtual QString ujkod(const QString &field, int width = 0);
 
     // Hooks; they do nothing here.
     virtual bool before_del() { return true; }
@@ -177,6 +202,24 @@ public:
     virtual void after_delete() {}
     virtual void egysor() {}
     virtual void listak(const Value &code) { (void)code; }
+
+    // ---- saving, deleting and the history log ---------------------------
+    enum class WriteResult { Written, NothingChanged, Failed };
+    // Writes the edit buffer: a new or duplicated row is inserted, a modified
+    // one updated with its changed fields. Failed: the user was told.
+    virtual WriteResult save_sql();
+    // The 'field=value' list of the changed fields for the update, the values
+    // of its markers added to `parameters`, and the result set `changed`
+    // (mltid, mitmire: the fields' old values as the change log keeps them).
+    // '' when nothing changed; nullopt when a number does not fit its field.
+    virtual std::optional<QString> save_sql_modify(QList<std::pair<QString, Value>> &parameters);
+    // Deletes the shown row after the hook, the rights and the question;
+    // true when it was deleted.
+    virtual bool delete_row();
+    // The delete statement of the shown row: 1, or -1 when it failed.
+    virtual int delete_row_sql();
+    // The view timer's step: the shown row logged as viewed once.
+    void Timer1_Timer();
 
     // Number of the list's first primary or candidate tag; 1 when none.
     int first_key() const;
@@ -233,6 +276,38 @@ private:
     bool readShownRow();
     QPoint savedPosition() const;
     void publishOperations();
+
+    // Saving, deleting and the history log.
+    WriteResult insertShownRow();
+    WriteResult updateShownRow();
+    void showInsertedRow(const Value &identity);
+    bool goToIdentity(const Value &identity);
+    QString identityCondition(const QString &comparison, const Value &identity);
+    bool numericIdentity() const;
+    void copyBufferToList();
+    void blankEditBuffer();
+    std::optional<qint64> loggedIdentity() const;
+    qint64 tableId() const;
+    std::optional<qint64> historyCall(QChar event, qint64 identity, int attempts);
+    void logModification();
+    void logDeletion();
+    // Editing steps.
+    void publishEditOperations();
+    bool startEditBuffer();
+    void fillCreuser();
+    void fillChildKey();
+    void enterEditState(const QString &mode);
+    void focusFirstInput();
+    void noteLastObject(const form_input &input);
+    void applyDictionary(QWidget *control);
+    void applyDefault(QWidget *control);
+    void setUpLookup(QWidget *lookup);
+    void setUpValueList(QWidget *box);
+    bool inputPasses(const form_input &input);
+    bool satisfiesRules(const form_input &input);
+    QString inputCaption(const form_input &input);
+    bool codeHeldByAnotherRow(const QString &field, const Value &value) const;
+    bool handingKeysOn_ = false;  //!< modify_row is handing F9 and M to the hot keys
 
     FormArguments arguments_;
     std::optional<QPoint> restoredPos_;

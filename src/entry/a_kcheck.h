@@ -12,11 +12,8 @@ class entry_host;
 
 class a_kcheck : public a_check {
     Q_OBJECT
-    Q_PROPERTY(QString kezelfunk MEMBER kezelfunk)
 public:
     explicit a_kcheck(QWidget *parent = nullptr);
-
-    QString kezelfunk;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -13,11 +13,8 @@ class entry_host;
 
 class a_keditbox : public a_editbox {
     Q_OBJECT
-    Q_PROPERTY(QString kezelfunk MEMBER kezelfunk)
 public:
     explicit a_keditbox(QWidget *parent = nullptr);
-
-    QString kezelfunk;
 
     QString fieldName() const { return boundFieldName(controlSource()); }
     Value value() const;

@@ -13,11 +13,8 @@ class entry_host;
 
 class a_ktextbox : public a_textbox {
     Q_OBJECT
-    Q_PROPERTY(QString kezelfunk MEMBER kezelfunk)
 public:
     explicit a_ktextbox(QWidget *parent = nullptr);
-
-    QString kezelfunk;  //!< the field's flags, copied in by the host at set-up
 
     QString fieldName() const { return boundFieldName(controlSource()); }
 

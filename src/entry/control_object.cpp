@@ -9,11 +9,15 @@ namespace tav {
 
 namespace {
 
-// The declared Qt property of `widget` named `name` (letter case ignored).
+// The property named `name` (letter case ignored) that one of our classes of
+// `widget` declares; Qt's own properties are reached by their system names.
 QMetaProperty declaredProperty(const QWidget *widget, const QString &name)
 {
     const QMetaObject *meta = widget->metaObject();
-    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+    const QMetaObject *qtBase = meta;
+    while (qtBase && QByteArray(qtBase->className()).startsWith("tav::"))
+        qtBase = qtBase->superClass();
+    for (int i = qtBase ? qtBase->propertyCount() : 0; i < meta->propertyCount(); ++i) {
         const QMetaProperty p = meta->property(i);
         if (name.compare(QLatin1String(p.name()), Qt::CaseInsensitive) == 0)
             return p;

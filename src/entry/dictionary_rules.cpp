@@ -2,6 +2,7 @@
 
 #include "entry/control_object.h"
 #include "entry/entry_host.h"
+#include "foundation/errors.h"
 #include "foundation/utility.h"
 #include "platform/expr/expr_expression.h"
 #include "platform/expr/expr_result_set.h"
@@ -162,6 +163,15 @@ bool dictionary_code::holds(const QString &condition, const QString &field)
     return r.value.type() == Type::Logical && r.value.toBool();
 }
 
+dictionary_code::evaluation dictionary_code::evaluate(const QString &expression)
+{
+    const Expression e = Expression::compile(expression);
+    if (!e.isValid())
+        return {Value(), e.error().message(), e.error().position};
+    const EvalResult r = e.evaluate(d->scope);
+    return {r.value, r.error, 0};
+}
+
 Value dictionary_code::variable(const QString &name) const
 {
     return d->locals.get(foldName(name)).value_or(Value());
@@ -170,6 +180,13 @@ Value dictionary_code::variable(const QString &name) const
 void dictionary_code::setVariable(const QString &name, const Value &value)
 {
     d->locals.set(name, value);
+}
+
+void logDictionaryError(const QString &routine, const QString &field, const QString &text,
+                        const dictionary_code::evaluation &result)
+{
+    TableOpening opening{field, false, true};
+    Errors(opening, 0, routine, result.position, field + QStringLiteral(": ") + text + u'\n' + result.error);
 }
 
 // ---------------------------------------------------------------- rule check
@@ -252,7 +269,7 @@ int itemOfCode(const QString &list, const QString &code)
         return 0;
     const QStringList all = items(list);
     for (int i = 0; i < all.size(); ++i) {
-        if (all.at(i).trimmed().startsWith(c))
+        if (codeOfItem(all.at(i)) == c)
             return i + 1;
     }
     return 0;

@@ -66,6 +66,16 @@ public:
     // faulty dictionary never blocks entry.
     bool holds(const QString &condition, const QString &field);
 
+    // The value of `expression`, or why it has none: the reason, and the
+    // position where it does not compile (0 when it compiles but fails).
+    struct evaluation {
+        Value value;
+        QString error;
+        int position = 0;
+        bool ok() const { return error.isEmpty(); }
+    };
+    evaluation evaluate(const QString &expression);
+
     Value variable(const QString &name) const;
     void setVariable(const QString &name, const Value &value);
 
@@ -73,6 +83,12 @@ private:
     struct Private;
     Private *d;
 };
+
+// A dictionary expression of `field` that does not compile or fails, logged
+// in errors.dbf without a message: the routine, the field, the text, the
+// reason and the position.
+void logDictionaryError(const QString &routine, const QString &field, const QString &text,
+                        const dictionary_code::evaluation &result);
 
 // What the rule check of an input found.
 enum class rule_failure { None, Required, Duplicate, Invalid };
@@ -97,8 +113,8 @@ bool duplicateCode(entry_host &host, const Value &value);
 // of an item being its code ("Javít,Töröl,Új tétel,Menü").
 namespace value_list {
 QStringList items(const QString &list);
-// 1-based number of the first item whose trimmed text begins with the trimmed
-// code (letter case respected); 0 for an empty code or none.
+// 1-based number of the first item whose code (its first letter) is the
+// trimmed code (letter case respected); 0 for an empty code or none.
 int itemOfCode(const QString &list, const QString &code);
 // The code an item stands for: the first letter of its trimmed text.
 QString codeOfItem(const QString &itemText);

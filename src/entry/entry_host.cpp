@@ -23,12 +23,7 @@ public:
     QString listAlias() const override { return form_.s_alias.trimmed(); }
     void rogzit() override { run(QStringLiteral("rogzit")); }
     void edit_undo() override { run(QStringLiteral("edit_undo")); }
-    // The form proposes codes once its editing step offers them by name.
-    QString ujkod(const QString &field) override
-    {
-        (void)field;
-        return {};
-    }
+    QString ujkod(const QString &field) override { return form_.ujkod(field); }
 
 private:
     void run(const QString &operation)

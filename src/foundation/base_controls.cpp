@@ -113,6 +113,13 @@ a_check::a_check(const QString &text, QWidget *parent) : QCheckBox(text, parent)
     connect(this, &QCheckBox::clicked, this, [this] { commitToSource(); });
 }
 
+void a_check::keyPressEvent(QKeyEvent *event)
+{
+    if (readOnly_ && event->key() == Qt::Key_Space)
+        return;
+    QCheckBox::keyPressEvent(event);
+}
+
 std::optional<Value> a_check::readEntry(const Field &field) const
 {
     if (isNumberField(field))

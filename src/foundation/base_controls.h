@@ -27,10 +27,15 @@ namespace tav {
 
 // Text box: editable colours (read-only colours when disabled), the active
 // colours while focused, bold text under the mouse while the form browses ('N').
+// The inputs a data-entry form sets up from the dictionary carry the flags
+// of their field (`kezelfunk`), which the form copies in.
 class a_textbox : public a_control<QLineEdit>, public bound_control {
     Q_OBJECT
+    Q_PROPERTY(QString kezelfunk MEMBER kezelfunk)
 public:
     explicit a_textbox(QWidget *parent = nullptr);
+
+    QString kezelfunk;
 
 protected:
     void creation() override { paintAsEditable(); }
@@ -57,8 +62,11 @@ public:
 // Edit box: as the text box, without the bold effect.
 class a_editbox : public a_control<QPlainTextEdit>, public bound_control {
     Q_OBJECT
+    Q_PROPERTY(QString kezelfunk MEMBER kezelfunk)
 public:
     explicit a_editbox(QWidget *parent = nullptr) : a_control(parent) {}
+
+    QString kezelfunk;
 
 protected:
     void creation() override { paintAsEditable(); }
@@ -137,17 +145,29 @@ public:
     explicit a_btn_ker(QWidget *parent = nullptr);
 };
 
-// Check box: bound to a logical field, or to a number field as 1 and 0.
+// Check box: bound to a logical field, or to a number field as 1 and 0. A
+// read-only one keeps its state against clicks and Space.
 class a_check : public QCheckBox, public bound_control {
     Q_OBJECT
+    Q_PROPERTY(QString kezelfunk MEMBER kezelfunk)
+    Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
 public:
     explicit a_check(const QString &text = {}, QWidget *parent = nullptr);
     explicit a_check(QWidget *parent) : a_check(QString(), parent) {}
 
+    QString kezelfunk;
+    bool isReadOnly() const { return readOnly_; }
+    void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
+
 protected:
+    bool hitButton(const QPoint &pos) const override { return !readOnly_ && QCheckBox::hitButton(pos); }
+    void keyPressEvent(QKeyEvent *event) override;
     const QWidget *boundWidget() const override { return this; }
     std::optional<Value> readEntry(const Field &field) const override;
     void showValue(const Value &value, const Field &field) override;
+
+private:
+    bool readOnly_ = false;
 };
 
 // Containers. `a_container` lets the form's background picture show through,

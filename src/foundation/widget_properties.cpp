@@ -83,6 +83,9 @@ std::optional<bool> readOnly(const QWidget *w)
         return e->isReadOnly();
     if (const auto *s = qobject_cast<const QAbstractSpinBox *>(w))
         return s->isReadOnly();
+    // A control of ours that declares the property (the check box).
+    if (w->metaObject()->indexOfProperty("readOnly") >= 0)
+        return w->property("readOnly").toBool();
     return std::nullopt;
 }
 
@@ -236,8 +239,10 @@ bool setWidgetProperty(QWidget *w, const QString &name, const Value &v)
             e->setReadOnly(v.toBool());
         else if (auto *e = qobject_cast<QPlainTextEdit *>(w))
             e->setReadOnly(v.toBool());
+        else if (auto *s = qobject_cast<QAbstractSpinBox *>(w))
+            s->setReadOnly(v.toBool());
         else
-            static_cast<QAbstractSpinBox *>(w)->setReadOnly(v.toBool());
+            w->setProperty("readOnly", v.toBool());
         return true;
     }
     return false;

@@ -6,7 +6,7 @@
 #include "foundation/form_windows.h"
 #include "foundation/sql_connection.h"
 #include "foundation/utility.h"
-#include "launcher/login_streams.h"
+#include "foundation/login_streams.h"
 #include "platform/state/clock.h"
 #include "platform/rows/data_scope.h"
 #include "platform/crypto/login_cipher.h"

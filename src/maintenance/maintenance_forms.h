@@ -4,7 +4,7 @@
 
 namespace tav {
 
-// Registers the update, backup and FTP test forms; a name registered before keeps its class.
+// Registers the update, backup, FTP test and booking-years forms; a name registered before keeps its class.
 void registerMaintenanceForms();
 
 }  // namespace tav

@@ -2,9 +2,11 @@
 // package's rows merged by id or put in place of the stored ones.
 
 #include "db/dialect.h"
+#include "foundation/login_streams.h"
 #include "foundation/utility.h"
 #include "maintenance/update_step.h"
 #include "maintenance/update_steps.h"
+#include "platform/crypto/login_cipher.h"
 #include "platform/rows/data_scope.h"
 #include "platform/ui/ui_host.h"
 
@@ -97,6 +99,27 @@ bool seedWhenEmpty(const UpdateStep &step, const FixedSeed &seed)
     return true;
 }
 
+// The package seals the first user's rights with the default site secret;
+// the site opens them with its own, so they are sealed again with it. Kept
+// as given, with a screen line, when they do not open or the site has none.
+void resealFirstRights(const UpdateStep &step, const QString &given)
+{
+    const QByteArray secret = siteSecret();
+    const RightsResult opened = openRightsStream(QByteArray(kDefaultSiteSecret), 1, 1, given);
+    QString why;
+    if (secret.isEmpty())
+        why = QStringLiteral("a tav3.ini-ben nincs SiteSecret");
+    else if (opened.check != RightsCheck::Ok)
+        why = opened.check == RightsCheck::Tampered ? QStringLiteral("a jogkód sérült") : opened.error;
+    else if (secret == kDefaultSiteSecret)
+        return;
+    else if (const db::Status st = writeLoginStreams(step.connection(), secret, 1, {}, {{1, opened.rights}}); !st)
+        why = st.error().summary();
+    else
+        return;
+    uiHost().screenLine(QStringLiteral("Az első felhasználó jogai a csomag szerint tárolva: ") + why);
+}
+
 void firstUser(const UpdateStep &step)
 {
     const std::optional<qint64> users = countRows(step, QStringLiteral("select count(*) from users"));
@@ -120,6 +143,7 @@ void firstUser(const UpdateStep &step)
                                     {QStringLiteral("prgid"), Value::integer(1)},
                                     {QStringLiteral("statusz"), txt("E")},
                                     {QStringLiteral("jogok"), Value::character(rowText(*me, QStringLiteral("p2")))}});
+    resealFirstRights(step, rowText(*me, QStringLiteral("p2")));
     step.scope().close(QStringLiteral("me"));
 }
 

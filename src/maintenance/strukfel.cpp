@@ -309,6 +309,8 @@ private:
             index.columns = rowText(tlt, QStringLiteral("index%1").arg(i)).trimmed();
             index.unique = rowText(tlt, QStringLiteral("egyedi%1").arg(i)).trimmed()
                            == QLatin1String("I");
+            if (keptByConstraint(table, index))
+                continue;
             QString drop, create;
             db::Status st = ddl_.dropIndex(index, drop);
             if (st) {
@@ -326,6 +328,31 @@ private:
             }
         }
         return true;
+    }
+
+    // SQLite: a UNIQUE or PRIMARY KEY constraint that keeps the same columns
+    // unique already does what a unique tag asks; its index cannot be
+    // dropped, and a second one would only slow the writes.
+    bool keptByConstraint(const QString &table, const db::IndexSpec &index)
+    {
+        if (!index.unique || &connection_.dialect() != &db::sqliteDialect())
+            return false;
+        QString wanted = index.columns.toLower();
+        wanted.remove(QRegularExpression(QStringLiteral("\\s+(asc|desc)\\b|\\s")));
+        db::StatementResults found;
+        const db::MapResolver names{{QStringLiteral("t"), Value::character(table)}};
+        if (!db::execute(connection_,
+                         QStringLiteral("select group_concat(lower(i.name), ',') as cols from pragma_index_list(?t) l, "
+                                        "pragma_index_info(l.name) i where l.origin <> 'c' and l.\"unique\" = 1 "
+                                        "group by l.name"),
+                         names, found)
+            || found.sets.isEmpty())
+            return false;
+        ResultSet &constraints = *found.sets.first();
+        for (bool more = constraints.goTop(); more && !constraints.eof(); more = constraints.skip())
+            if (rowText(constraints, QStringLiteral("cols")) == wanted)
+                return true;
+        return false;
     }
 
     // The columns kept in the SQL mlt, maintained outside the update.

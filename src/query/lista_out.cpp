@@ -8,7 +8,6 @@
 #include "platform/state/public_variables.h"
 #include "platform/ui/ui_host.h"
 #include "query/list_file.h"
-#include "query/text_view.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -216,7 +215,8 @@ void lista_out::view(const QString &file)
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(text) != text.size())
         messagebox2(QStringLiteral("A(z) %1 nem írható: %2").arg(viewFile, out.errorString()), msgbox::IconStop);
     out.close();
-    text_view::show(QFileInfo(viewFile).fileName(), fromCodePage(text, CodePage::Cp1250), kModalViewFrom);
+    const QString shown = fromCodePage(text, CodePage::Cp1250);
+    uiHost().showText(QFileInfo(viewFile).fileName(), shown, shown.size() >= kModalViewFrom ? NoticeMode::Wait : NoticeMode::NoWait);
 }
 
 }  // namespace tav

@@ -6,15 +6,19 @@
 #include "foundation/report_files.h"
 #include "foundation/utility.h"
 #include "platform/core/file_paths.h"
-#include "platform/os/process_launcher.h"
+#include "platform/core/codepage.h"
+#include "platform/report/report_printer.h"
 #include "platform/report/report_text.h"
 #include "platform/rows/data_scope.h"
 #include "platform/rows/result_set_model.h"
 #include "platform/state/clock.h"
 #include "platform/ui/ui_host.h"
+#include "query/output_runs.h"
 #include "query/output_text_list.h"
+#include "query/output_workbook.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
@@ -22,11 +26,10 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tav {
@@ -85,13 +88,6 @@ QString output::textReportPath(const QString &fileBox)
     return QDir::isAbsolutePath(path) ? path : QDir::current().filePath(path);
 }
 
-double output::elapsedMinutes(double before, double after)
-{
-    if (after < before)
-        after += 86400;
-    return (after - before) / 60.0;
-}
-
 bool output::Load()
 {
     if (!a_form::Load())
@@ -103,7 +99,7 @@ bool output::Load()
     kind_ = std::clamp(kind_, 1, 8);
     destination_ = std::clamp(destination_, 1, 3);
     report_file = name.toUpper();
-    printer_name = QPrinterInfo::defaultPrinterName();
+    printer_name = currentPrinter();
 
     setWindowTitle(QStringLiteral("Kimenet vezérlő"));
     resize(520, 330);
@@ -145,10 +141,18 @@ bool output::Load()
     oldalig->setGeometry(376, 112, 60, 22);
     nyomtatoFelirat = new v_label(QStringLiteral("Nyomtató beállítása:"), this);
     nyomtatoFelirat->setGeometry(220, 144, 140, 22);
+    portLista = new QComboBox(this);
+    portLista->addItems({QStringLiteral("LPT1"), QStringLiteral("LPT2"), QStringLiteral("LPT3")});
+    portLista->setGeometry(364, 144, 80, 22);
+    portLista->hide();
     nyomtato = new a_textbox(this);
-    nyomtato->setGeometry(220, 168, 290, 22);
+    nyomtato->setGeometry(220, 168, 258, 22);
     nyomtato->setText(printer_name);
     nyomtato->setReadOnly(true);
+    nyomtatoValaszto = new QToolButton(this);
+    nyomtatoValaszto->setText(QStringLiteral("🖶"));
+    nyomtatoValaszto->setToolTip(QStringLiteral("Nyomtató beállítása"));
+    nyomtatoValaszto->setGeometry(482, 168, 28, 22);
     fajlnev = new a_textbox(this);
     fajlnev->setGeometry(220, 200, 258, 22);
     fajlnev->setText(nativePath(name).section(QLatin1Char('/'), -1));
@@ -175,10 +179,11 @@ bool output::Load()
     connect(rendben, &QAbstractButton::clicked, this, &output::runOutput);
     connect(megse, &QAbstractButton::clicked, this, &a_form::release);
     connect(mappa, &QAbstractButton::clicked, this, [this] {
-        const QString folder = uiHost().openFileName({QStringLiteral("/"), QStringLiteral("Mappa"), {}, {}});
+        const QString folder = uiHost().chooseFolder({{}, QStringLiteral("Mappa"), {}, QDir::currentPath()});
         if (!folder.isEmpty())
             fajlnev->setText(QDir(folder).filePath(report_file));
     });
+    connect(nyomtatoValaszto, &QAbstractButton::clicked, this, &output::choosePrinter);
     updateEnabling();
 
     if (name.isEmpty())
@@ -211,6 +216,7 @@ void output::chooseKind(int kind)
     for (int d = 1; d <= 3; ++d)
         hova->button(d)->setText(captions[d - 1]);
     nyomtatoFelirat->setText(kind == 2 ? QStringLiteral("Nyomtató port:") : QStringLiteral("Nyomtató beállítása:"));
+    portLista->setVisible(kind == 2);
     updateEnabling();
 }
 
@@ -238,16 +244,6 @@ std::optional<QString> output::resolveTemplate()
     return chosen;
 }
 
-bool output::runReport(const QString &templatePath, ReportRunner &runner)
-{
-    IoStatus status = runner.load(templatePath);
-    if (status)
-        status = runner.run(dataScope());
-    if (!status)
-        messagebox2(status.error(), msgbox::IconStop);
-    return status.ok();
-}
-
 void output::runOutput()
 {
     destination_ = hova->checkedId();
@@ -257,8 +253,7 @@ void output::runOutput()
     } else if (kind_ == 3) {
         done = szemle();
     } else if (kind_ == 4) {
-        messagebox2(QStringLiteral("Az Excel kimenet ebben a változatban nem érhető el."), msgbox::IconExclamation);
-        return;
+        done = destination_ == 3 ? excelNelkul() : excel2();
     } else {
         const std::optional<QString> path = resolveTemplate();
         if (!path)
@@ -297,7 +292,7 @@ void output::runOutput()
 bool output::jelentes(const QString &templatePath)
 {
     ReportRunner runner;
-    if (!runReport(templatePath, runner))
+    if (!runTemplate(runner, templatePath, dataScope()))
         return false;
     if (destination_ == 1) {
         std::unique_ptr<QDialog> preview(runner.preview(templatePath, this));
@@ -307,14 +302,12 @@ bool output::jelentes(const QString &templatePath)
         return true;
     }
     if (destination_ == 2) {
-        QPrinter printer(QPrinter::HighResolution);
-        if (!printer_name.isEmpty())
-            printer.setPrinterName(printer_name);
+        (void)setprinter(printer_name);  // printing goes on on the printer named, whatever it answered
         ReportPrintOptions options;
         options.copies = peldany->value();
         if (oldalak->isChecked())
             options.pages = {oldaltol->value(), oldalig->value()};
-        const IoStatus printed = runner.print(printer, options);
+        const IoStatus printed = printReportOn(runner.document(), printer_name, options);
         if (!printed)
             messagebox2(printed.error(), msgbox::IconStop);
         return printed.ok();
@@ -333,13 +326,13 @@ bool output::txt()
     const QString path = QDir::current().filePath(QStringLiteral("report1.txt"));
     QFile::remove(path);
     const QChar separators[] = {QLatin1Char('\t'), QLatin1Char(';'), QLatin1Char(',')};
-    const IoStatus written = writeTextList(dataScope(), separators[destination_ - 1], path);
+    const IoResult<QByteArray> written = writeTextList(dataScope(), separators[destination_ - 1], path);
     if (!written) {
         messagebox2(written.error(), msgbox::IconStop);
         return false;
     }
-    const IoStatus opened = openWithAssociatedProgram(path);
-    (void)opened;  // a file nobody opens is still written; the user finds it in the folder
+    // Where the list was opened in the notepad: our viewer, without waiting.
+    uiHost().showText(QFileInfo(path).fileName(), fromCodePage(written.value(), CodePage::Cp1250), NoticeMode::NoWait);
     return true;
 }
 
@@ -365,47 +358,65 @@ bool output::szemle()
 bool output::word(const QString &templatePath)
 {
     ReportRunner runner;
-    if (!runReport(templatePath, runner))
-        return false;
-    const double before = Clock::now().time().msecsSinceStartOfDay() / 1000.0;
-    uiHost().showWait(QStringLiteral("A konvertálás Word állományba néhány percig is eltarthat!"));
-    const QString name = fajlnev->text().trimmed();
-    const QString path = nativePath(name) + QStringLiteral(".doc");
-    const IoStatus written = runner.writeFile(QStringLiteral("doc"), QDir::isAbsolutePath(path) ? path : QDir::current().filePath(path));
-    uiHost().clearWait();
-    if (!written) {
-        messagebox2(QStringLiteral("Hiba!"), msgbox::IconStop);
-        return false;
-    }
-    const double after = Clock::now().time().msecsSinceStartOfDay() / 1000.0;
-    messagebox2(QStringLiteral("A %1.DOC állomány kész %2 perc alatt").arg(name).arg(elapsedMinutes(before, after), 5, 'f', 2),
-                msgbox::IconInformation);
-    return true;
+    return runTemplate(runner, templatePath, dataScope()) && writeWordDocument(runner, fajlnev->text());
 }
 
 bool output::toFile(const QString &templatePath, const QString &key, const QString &path, const QString &waitText)
 {
     ReportRunner runner;
-    if (!runReport(templatePath, runner))
-        return false;
+    return runTemplate(runner, templatePath, dataScope()) && writeAndOpen(runner, key, path, waitText);
+}
+
+bool output::excel2()
+{
+    const QString path = QDir::current().filePath(QStringLiteral("report1.xlsx"));
     QFile::remove(path);
-    const IoStatus written = runner.writeFile(key, path);
+    uiHost().showWait(QStringLiteral("Készítem az új Excel táblát....."));
+    const IoStatus written = writeFormattedWorkbook(dataScope(), path, Clock::now().date(), [](int sheet, int row, int column) {
+        uiHost().showWait(QStringLiteral("Munkalap/sor/oszlop .... %1/%2/%3").arg(sheet).arg(row).arg(column));
+    });
+    uiHost().clearWait();
     if (!written) {
-        messagebox2(QStringLiteral("Hiba történt:") + written.error());
+        messagebox2(written.error(), msgbox::IconStop);
         return false;
     }
-    openResult(path, waitText);
+    openOutputFile(path, QStringLiteral("Excel betöltése"));
     return true;
 }
 
-void output::openResult(const QString &path, const QString &waitText)
+bool output::excelNelkul()
 {
-    if (!QFileInfo::exists(path))
-        return;
-    uiHost().showWait(waitText);
-    const IoStatus opened = openWithAssociatedProgram(path);
-    (void)opened;  // no associated program: the file stays for the user
-    uiHost().clearWait();
+    ResultSet *selected = dataScope().current();
+    if (!selected)
+        return false;
+    const QString path = QDir::current().filePath(QStringLiteral("report.xlsx"));
+    QFile::remove(path);
+    if (const IoStatus written = writePlainWorkbook(*selected, path); !written) {
+        messagebox2(written.error(), msgbox::IconStop);
+        return false;
+    }
+    openOutputFile(path, QStringLiteral("Excel betöltése"));
+    return true;
+}
+
+bool output::setprinter(const QString &name)
+{
+    if (!printerKnown(name)) {
+        tav::messagebox2(QStringLiteral("A printer átirányítás nem sikerült! Klikk az OK gomra!"), msgbox::Ok);
+        return false;
+    }
+    setCurrentPrinter(name);
+    return true;
+}
+
+void output::choosePrinter()
+{
+    const QString chosen = uiHost().choosePrinter(printer_name);
+    if (chosen.isEmpty())
+        return;  // cancelled: the current printer stays
+    setCurrentPrinter(chosen);
+    printer_name = chosen;
+    nyomtato->setText(chosen);
 }
 
 void registerOutputDialog()

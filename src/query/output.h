@@ -19,6 +19,7 @@
 class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -44,7 +45,9 @@ public:
     QSpinBox *oldaltol = nullptr;
     QSpinBox *oldalig = nullptr;
     QLabel *nyomtatoFelirat = nullptr;
+    QComboBox *portLista = nullptr;         //!< "LPT1"-"LPT3", shown for kind 2; no output reads it
     QLineEdit *nyomtato = nullptr;
+    QAbstractButton *nyomtatoValaszto = nullptr;  //!< the printer chooser
     QLineEdit *fajlnev = nullptr;      //!< the file box
     QAbstractButton *mappa = nullptr;  //!< "..." folder chooser
     QCheckBox *zaras = nullptr;        //!< "Ablak zárása a művelet után"
@@ -55,8 +58,9 @@ public:
     static QStringList destinationCaptions(int kind);
     //! The file of kind 1 "Állományba": `.txt` added, or put in place of `.frx`.
     static QString textReportPath(const QString &fileBox);
-    //! Minutes between two seconds-since-midnight readings, across midnight too.
-    static double elapsedMinutes(double before, double after);
+    //! Makes `name` the program's current printer; false, after telling so,
+    //! when the system has no printer of that name.
+    static bool setprinter(const QString &name);
 
 protected:
     bool Load() override;
@@ -69,13 +73,14 @@ private:
     void runOutput();
     //! The template's path (without `.frx`), the file chooser when none is found.
     std::optional<QString> resolveTemplate();
-    bool runReport(const QString &templatePath, ReportRunner &runner);
     bool jelentes(const QString &templatePath);
     bool txt();
     bool szemle();
+    bool excel2();
+    bool excelNelkul();
     bool word(const QString &templatePath);
     bool toFile(const QString &templatePath, const QString &key, const QString &path, const QString &waitText);
-    void openResult(const QString &path, const QString &waitText);
+    void choosePrinter();
 
     FormArguments arguments_;
     int kind_ = 3;

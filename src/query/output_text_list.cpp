@@ -85,12 +85,14 @@ IoResult<QByteArray> textListBytes(DataScope &scope, QChar separator)
     return toCodePage(out, CodePage::Cp1250);
 }
 
-IoStatus writeTextList(DataScope &scope, QChar separator, const QString &path)
+IoResult<QByteArray> writeTextList(DataScope &scope, QChar separator, const QString &path)
 {
     IoResult<QByteArray> bytes = textListBytes(scope, separator);
     if (!bytes)
-        return IoStatus::failure(bytes.error());
-    return writeFileAtomically(path, bytes.value());
+        return bytes;
+    if (const IoStatus written = writeFileAtomically(path, bytes.value()); !written)
+        return IoResult<QByteArray>::failure(written.error());
+    return bytes;
 }
 
 }  // namespace tav

@@ -26,7 +26,7 @@ class ResultSet;
 void selectChosenColumns(ResultSet &kivmezo);
 //! The list's bytes; fails when `q1` is not open in `scope`.
 IoResult<QByteArray> textListBytes(DataScope &scope, QChar separator);
-//! Writes the list to `path` (whole or not at all).
-IoStatus writeTextList(DataScope &scope, QChar separator, const QString &path);
+//! Writes the list to `path` (whole or not at all); the bytes written.
+IoResult<QByteArray> writeTextList(DataScope &scope, QChar separator, const QString &path);
 
 }  // namespace tav

@@ -2,6 +2,7 @@
 
 #include "foundation/class_registry.h"
 #include "query/calcul.h"
+#include "query/file_val.h"
 #include "query/groups.h"
 #include "query/kifgen.h"
 #include "query/lista_out.h"
@@ -24,6 +25,7 @@ void registerQueryForms()
     registerFormClass<lista_out>(QStringLiteral("lista_out"));
     registerFormClass<report_out>(QStringLiteral("report_out"));
     registerRiportGen();
+    registerFileChooser();
     registerFormClass<szur_form>(QStringLiteral("szur_form"));
     registerFormClass<kifgen>(QStringLiteral("kifgen"));
 }

@@ -3,18 +3,16 @@
 #include "foundation/base_controls.h"
 #include "foundation/report_files.h"
 #include "foundation/utility.h"
-#include "platform/os/process_launcher.h"
+#include "platform/report/report_printer.h"
 #include "platform/report/report_runner.h"
 #include "platform/ui/ui_host.h"
+#include "query/output_runs.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QRadioButton>
 #include <QToolButton>
 
@@ -80,7 +78,7 @@ report_out::report_out(const FormArguments &arguments, QWidget *parent, std::sha
     printerLabel->setGeometry(10, 124, 140, 22);
     nyomtato = new a_textboxd(this);
     nyomtato->setGeometry(150, 124, 230, 22);
-    nyomtato->setText(QPrinterInfo::defaultPrinterName());
+    nyomtato->setText(currentPrinter());
     auto *choose = new QToolButton(this);
     choose->setText(QStringLiteral("🖶"));
     choose->setToolTip(QStringLiteral("Nyomtató választás"));
@@ -104,11 +102,12 @@ report_out::report_out(const FormArguments &arguments, QWidget *parent, std::sha
         enablePages();
     });
     connect(choose, &QToolButton::clicked, this, [this] {
-        QPrinter printer;
-        printer.setPrinterName(nyomtato->text());
-        QPrintDialog dialog(&printer, this);
-        if (dialog.exec() == QDialog::Accepted)
-            nyomtato->setText(printer.printerName());
+        // The choice becomes the program's current printer; the system's default stays.
+        const QString chosen = uiHost().choosePrinter(nyomtato->text());
+        if (chosen.isEmpty())
+            return;
+        setCurrentPrinter(chosen);
+        nyomtato->setText(chosen);
     });
     connect(rendben, &QAbstractButton::clicked, this, &report_out::confirm);
     connect(megse, &QAbstractButton::clicked, this, &a_form::release);
@@ -142,31 +141,17 @@ QString report_out::resolveTemplate()
     return uiHost().openFileName({QStringLiteral("frx"), QStringLiteral("Riport file:"), {}, {}});
 }
 
-bool report_out::runReport(const QString &templatePath, ReportRunner &runner)
-{
-    IoStatus status = runner.load(templatePath);
-    if (status)
-        status = runner.run(dataScope());
-    if (!status)
-        messagebox2(status.error(), msgbox::IconStop);
-    return status.ok();
-}
-
 bool report_out::pdf(const QString &templatePath)
 {
     ReportRunner runner;
-    if (!runReport(templatePath, runner))
-        return false;
-    const QString target = templatePath + QStringLiteral(".pdf");
-    if (const IoStatus written = runner.writeFile(QStringLiteral("pdf"), target); !written) {
-        messagebox2(written.error(), msgbox::IconStop);
-        return false;
-    }
-    uiHost().showWait(QStringLiteral("Acrobat Reader betöltése"));
-    // Without an associated program the file stays for the user.
-    (void)openWithAssociatedProgram(target);
-    uiHost().clearWait();
-    return true;
+    return runTemplate(runner, templatePath, dataScope())
+           && writeAndOpen(runner, QStringLiteral("pdf"), templatePath + QStringLiteral(".pdf"), QStringLiteral("Acrobat Reader betöltése"));
+}
+
+bool report_out::word(const QString &templatePath)
+{
+    ReportRunner runner;
+    return runTemplate(runner, templatePath, dataScope()) && writeWordDocument(runner, fileBox->text());
 }
 
 void report_out::confirm()
@@ -178,18 +163,18 @@ void report_out::confirm()
         pdf(templatePath);
     } else {
         ReportRunner runner;
-        if (runReport(templatePath, runner)) {
+        if (runTemplate(runner, templatePath, dataScope())) {
+            ReportPageRange pages;
+            if (oldalak->isChecked())
+                pages = {tol->value(), ig->value()};
             if (nyomtatora->isChecked()) {
-                QPrinter printer(QPrinter::HighResolution);
-                printer.setPrinterName(nyomtato->text());
                 ReportPrintOptions options;
                 options.copies = peldany->value();
-                if (oldalak->isChecked())
-                    options.pages = {tol->value(), ig->value()};
-                if (const IoStatus printed = runner.print(printer, options); !printed)
+                options.pages = pages;
+                if (const IoStatus printed = printReportOn(runner.document(), nyomtato->text(), options); !printed)
                     messagebox2(printed.error(), msgbox::IconStop);
             } else {
-                std::unique_ptr<QDialog> preview(runner.preview(templatePath, this));
+                std::unique_ptr<QDialog> preview(runner.preview(templatePath, this, pages));
                 preview->setWindowState(Qt::WindowMaximized);
                 preview->exec();
             }

@@ -15,8 +15,6 @@ class QSpinBox;
 
 namespace tav {
 
-class ReportRunner;
-
 class report_out : public a_form {
     Q_OBJECT
 public:
@@ -27,6 +25,9 @@ public:
     // The PDF of the template at `templatePath`, written beside it as
     // `<template>.pdf` and opened with its program.
     bool pdf(const QString &templatePath);
+    // The document `<file box>.doc` of the template, as the output dialog's
+    // kind 5 writes it (no control of this dialog calls it).
+    bool word(const QString &templatePath);
 
     QRadioButton *nyomtatora = nullptr;  //!< "Nyomtatóra"
     QRadioButton *szemle = nullptr;      //!< "Képernyős szemle"
@@ -49,7 +50,6 @@ private:
     void confirm();
     // `<report_file>.frx` here, else in the program folder, else chosen; '' when cancelled.
     QString resolveTemplate();
-    bool runReport(const QString &templatePath, ReportRunner &runner);
 };
 
 }  // namespace tav

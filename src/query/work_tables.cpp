@@ -58,7 +58,8 @@ FieldList lek1Fields()
             c("join_field", 10), c("up_torzs", 8), c("up_field", 10), c("jnx", 1)};
 }
 
-FieldList filekFields() { return {c("fnev", 12), n("kell", 1), c("meret", 10), c("utvonal", 50)}; }
+// Names and folders wider than the DOS ones, so that long Linux names open.
+FieldList filekFields() { return {c("fnev", 60), n("kell", 1), c("meret", 10), c("utvonal", 254)}; }
 
 FieldList alkFields(const FieldList &kivmezo)
 {

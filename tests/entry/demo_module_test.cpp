@@ -3,12 +3,15 @@
 #include "foundation/base_controls.h"
 #include "foundation/class_registry.h"
 #include "foundation/form_windows.h"
+#include "maintenance/maintenance_forms.h"
 #include "platform/rows/data_scope.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 
 namespace tav {
@@ -37,11 +40,15 @@ protected:
         window_.reset();
         setFormArea(nullptr);
     }
-    // Chooses `item` of the window's first menu with the mouse.
+    // Chooses `item` of the window's menus with the mouse.
     void choose(QAction *item)
     {
         QMenuBar *bar = window_->menuBar();
-        QAction *menuAction = bar->actions().first();
+        QAction *menuAction = nullptr;
+        for (QAction *candidate : bar->actions())
+            if (candidate->menu() && candidate->menu()->actions().contains(item))
+                menuAction = candidate;
+        ASSERT_TRUE(menuAction);
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menuAction).center());
         QMenu *menu = menuAction->menu();
         ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
@@ -112,6 +119,27 @@ TEST_F(DemoModule, WithoutTheRightTheFormDoesNotOpen)
     choose(window_->partnerekAction());
     EXPECT_FALSE(openForm("partnerek"));
     EXPECT_EQ(ui_.messages(), QStringList{QStringLiteral("Nincs joga a belépéshez!")});
+}
+
+TEST_F(DemoModule, TheFtpTestWithoutAHostSaysThereIsNoConnection)
+{
+    registerMaintenanceForms();
+    // The dialog connects on its own, to the data source of the login.
+    publicVariables().connection_name = database_.dataSource();
+    choose(window_->ftpTesztAction());
+    a_form *dialog = nullptr;
+    for (a_form *form : a_form::openForms())
+        if (form->objectName() == u"ftp_teszt")
+            dialog = form;
+    ASSERT_TRUE(dialog) << ui_.messages().join(u'|').toStdString();
+    auto *start = dialog->findChild<QPushButton *>();
+    ASSERT_TRUE(start);
+    ASSERT_EQ(start->text(), QStringLiteral("Indítás"));
+    QTest::mouseClick(start, Qt::LeftButton);
+    auto *box = dialog->findChild<QPlainTextEdit *>();
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->toPlainText().startsWith(QStringLiteral("Nincs kapcsolat az FTP -re "))) << box->toPlainText().toStdString();
+    dialog->close();
 }
 
 }  // namespace

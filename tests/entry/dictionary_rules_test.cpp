@@ -149,7 +149,7 @@ TEST_F(DictionaryRules, ValueListCodesAreTheFirstLettersOfTheItems)
     const struct {
         const char *code;
         int item;
-    } cases[] = {{"J", 1}, {"T", 2}, {"Ú", 3}, {" M ", 4}, {"", 0}, {"t", 0}, {"é", 0}, {",", 0}, {"X", 0}};
+    } cases[] = {{"J", 1}, {"T", 2}, {"Ú", 3}, {" M ", 4}, {"", 0}, {"t", 0}, {"é", 0}, {",", 0}, {"X", 0}, {"Ja", 0}};
     for (const auto &c : cases)
         EXPECT_EQ(value_list::itemOfCode(list, QString::fromUtf8(c.code)), c.item) << c.code;
     EXPECT_EQ(value_list::codeOfItem(QStringLiteral(" Új tétel")), QStringLiteral("Ú"));

@@ -1,4 +1,4 @@
-#include "launcher/login_streams.h"
+#include "foundation/login_streams.h"
 
 #include "demo_database_fixture.h"
 #include "platform/crypto/login_cipher.h"

@@ -3,7 +3,7 @@
 #include "demo_database_fixture.h"
 #include "foundation/class_registry.h"
 #include "foundation/sql_connection.h"
-#include "launcher/login_streams.h"
+#include "foundation/login_streams.h"
 #include "platform/state/clock.h"
 #include "platform/state/public_variables.h"
 #include "platform/qt_app.h"

@@ -6,7 +6,10 @@
 #include "update_fixture.h"
 
 #include "foundation/sql_connection.h"
+#include "platform/crypto/login_cipher.h"
 #include "platform/rows/data_scope.h"
+
+#include <QFile>
 
 namespace tav::test {
 namespace {
@@ -207,6 +210,49 @@ TEST_F(SeedTest, TheFirstUserIsSeededIntoAnEmptyDatabaseAsUserOne)
     EXPECT_EQ(list(QStringLiteral("select userid || usernev || password || ugroupid || stepin as x from users")),
               QStringLiteral("1Gazda Béla001$jelszo1I"));
     EXPECT_EQ(list(QStringLiteral("select userid || prgid || statusz || jogok as x from jog_prg")), QStringLiteral("11Ejogok"));
+}
+
+TEST_F(SeedTest, TheFirstUsersRightsAreSealedAgainWithTheSitesSecret)
+{
+    const QString sealed = makeRightsStream(kDefaultSiteSecret, 1, 1, "11111").value();
+    const QString password = makePasswordStream(1, QStringLiteral("gazda")).value();
+    const struct {
+        const char *ini;
+        QString p2;
+        bool resealed;
+        bool told;
+    } cases[] = {
+        {"SiteSecret=masik-pecset", sealed, true, false},
+        {"SiteSecret=tavirka-alap-pecset", sealed, false, false},
+        {"Server=tavirka", sealed, false, true},
+        {"SiteSecret=masik-pecset", QStringLiteral("001   1x$1$hamis"), false, true},
+    };
+    for (const auto &c : cases) {
+        database_.sqlite(QStringLiteral("delete from jog_prg; delete from users;"));
+        QFile ini(QStringLiteral("tav3.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(QByteArray("[Defaults]\r\n") + c.ini + "\r\n");
+        ini.close();
+        Package p = seedPackage();
+        p.tables.insert(QStringLiteral("dbf/me"), {{column("P1", Type::Character, 120), column("P2", Type::Character, 120)},
+                                                   {{Value::character(password), Value::character(c.p2)}}, {}});
+        run(p);
+        const QString stored = value(QStringLiteral("select jogok from jog_prg where userid = 1 and prgid = 1"));
+        EXPECT_EQ(verifyPassword(1, value(QStringLiteral("select password from users where userid = 1")),
+                                 QStringLiteral("gazda"))
+                      .check,
+                  PasswordCheck::Right)
+            << c.ini;
+        if (c.resealed) {
+            const RightsResult opened = openRightsStream("masik-pecset", 1, 1, stored);
+            EXPECT_EQ(opened.check, RightsCheck::Ok) << c.ini;
+            EXPECT_EQ(opened.rights, QByteArray("11111"));
+        } else {
+            EXPECT_EQ(stored, c.p2) << c.ini;
+        }
+        EXPECT_EQ(host_.screenLines().filter(QStringLiteral("Az első felhasználó jogai")).size(), c.told ? 1 : 0)
+            << c.ini << " " << host_.screenLines().join('|').toStdString();
+    }
 }
 
 }  // namespace

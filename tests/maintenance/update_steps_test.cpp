@@ -219,6 +219,7 @@ TEST_F(StepTest, ViewsMakeThePerYearViewsAndOneViewPerJournalOfATemplate)
 {
     database_.sqlite(QStringLiteral(
         "insert into evek (evekid, ev) values (2, '2027'), (3, '2028');"
+        "delete from naplofej;"  // the journals of this test alone
         "insert into naplofej (naploid, naplonev, naplotip, bkod, konyvev) values (5, 'Pénztár', 's', '01', 2), "
         "(10000, 'Bank', 's', '02', 2), (6, 'Vevő', 'v', '01', 2), (7, 'Rossz', 's', 'x''y', 3);"
         "insert into ktghely (konyvev, ktgkod) values (1, 'A'), (2, 'B'), (2, 'C');"));

@@ -18,6 +18,9 @@ protected:
         UpdateTest::SetUp();
         database_.sqlite(QStringLiteral(
             "delete from kidoszak; delete from evek;"
+            // The years' master data of this test alone, not the demo ledger's.
+            "delete from sztukor; delete from jogcim; delete from naplofej; delete from rgznaplo;"
+            "delete from ktghely; delete from munkszam;"
             "insert into evek (evekid, ev) values (1, '2024'), (3, '2025'), (4, '2026');"
             "create view vw_sztukor2024 as select * from sztukor where konyvev = 1;"
             "create view vw_sztukor2025 as select * from sztukor where konyvev = 3;"

@@ -117,6 +117,26 @@ TEST_F(YearSetupTest, ExistingViewsAreReportedAndThePeriodsStillMade)
     EXPECT_EQ(value(QStringLiteral("select count(*) from kidoszak where konyvev = %1").arg(id)), QStringLiteral("14"));
 }
 
+TEST_F(YearSetupTest, DemoYearHasTheViewsAndPeriodsTheSetUpMakes)
+{
+    const QString views2026 = QStringLiteral("select group_concat(name, ' ') from (select name from sqlite_master "
+                                             "where type = 'view' and name like '%2026' and name <> 'vw_PENZTAR2026' "
+                                             "order by name)");
+    const QString demoViews = value(views2026);
+    const QString demoPeriods = periods(1);
+    ASSERT_EQ(demoViews.count(u' '), 8) << demoViews.toStdString();
+    for (const QString &view : demoViews.split(u' '))
+        database_.sqlite(QStringLiteral("drop view \"%1\";").arg(view));
+    database_.sqlite(QStringLiteral("delete from kidoszak where konyvev = 1;"));
+
+    ASSERT_TRUE(setUpYear(caller(), 1, QStringLiteral("2026")));
+
+    EXPECT_TRUE(host_.messages().isEmpty()) << host_.messages().join('|').toStdString();
+    EXPECT_EQ(value(views2026), demoViews);
+    EXPECT_EQ(periods(1), demoPeriods);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from vw_naplofej2026")), QStringLiteral("2"));
+}
+
 TEST_F(YearSetupTest, BadYearTextMakesNothing)
 {
     const qint64 before = value(QStringLiteral("select count(*) from sqlite_master")).toLongLong();

@@ -12,6 +12,8 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -96,6 +98,26 @@ TEST(ScriptedUiHost, RecordsEveryCallInOrder)
     EXPECT_EQ(host.calls(Kind::Notice).size(), 2);
     EXPECT_EQ(host.unusedAnswers(), 0);
     EXPECT_EQ(host.unusedPaths(), 0);
+}
+
+TEST(ScriptedUiHost, ChoosersTakeTheirQueuesAndTheViewerIsRecorded)
+{
+    ScriptedUiHost host;
+    host.queuePath("/tmp/ki");
+    host.queuePrinter("Irodai");
+    EXPECT_EQ(host.chooseFolder({"", "Mappa", "", "/tmp"}), "/tmp/ki");
+    EXPECT_EQ(host.chooseFolder({"", "Mappa", "", "/tmp"}), "") << "nothing queued: cancelled";
+    EXPECT_EQ(host.choosePrinter("Alap"), "Irodai");
+    EXPECT_EQ(host.choosePrinter("Irodai"), "");
+    host.showText("lista.txt", "sor\r\n", NoticeMode::Wait);
+    const QList<ScriptedUiHost::Call> folders = host.calls(Kind::ChooseFolder);
+    ASSERT_EQ(folders.size(), 2);
+    EXPECT_EQ(folders[0].file.folder, "/tmp");
+    EXPECT_EQ(host.calls(Kind::ChoosePrinter)[0].title, "Alap");
+    const ScriptedUiHost::Call shown = host.calls(Kind::ShowText).value(0, ScriptedUiHost::Call(Kind::ShowText));
+    EXPECT_EQ(shown.title, "lista.txt");
+    EXPECT_EQ(shown.text, "sor\r\n");
+    EXPECT_EQ(shown.mode, NoticeMode::Wait);
 }
 
 TEST(ScriptedUiHost, QueuedAnswersFirstThenTheDefaultButton)
@@ -368,6 +390,52 @@ TEST_F(QtUiHostTest, FileDialogsOfferOneExtension)
             dialog->reject();
     });
     EXPECT_EQ(host.openFileName({"alk", "Megnyitás", "", dir.path()}), "");
+}
+
+
+TEST_F(QtUiHostTest, TextViewerShowsTheTextReadOnlyAndWaitsOnlyWhenAsked)
+{
+    host.showText("lista.txt", "első sor\nmásodik", NoticeMode::NoWait);
+    QWidget *viewer = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == "text_view" && w->isVisible())
+            viewer = w;
+    ASSERT_NE(viewer, nullptr) << "returned with the viewer open";
+    EXPECT_EQ(viewer->windowTitle(), "lista.txt");
+    auto *page = viewer->findChild<QPlainTextEdit *>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isReadOnly());
+    EXPECT_EQ(page->toPlainText(), "első sor\nmásodik");
+    QPointer<QWidget> closing(viewer);
+    viewer->close();
+    EXPECT_TRUE(test::processEventsUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return closing.isNull();
+    })) << "a viewer nobody waits for deletes itself";
+
+    QString modalText;
+    test::whenModalShown([&](QWidget *w) {
+        if (auto *edit = w->findChild<QPlainTextEdit *>())
+            modalText = edit->toPlainText();
+        w->close();
+    });
+    host.showText("hosszu.txt", "x", NoticeMode::Wait);
+    EXPECT_EQ(modalText, "x");
+}
+
+TEST_F(QtUiHostTest, FolderChooserReturnsAFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QDir(dir.path()).mkdir("ki");
+    test::whenModalShown([&](QWidget *w) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(w)) {
+            EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+            dialog->selectFile(dir.filePath("ki"));
+            static_cast<QDialog *>(dialog)->accept();
+        }
+    });
+    EXPECT_EQ(host.chooseFolder({"", "Mappa", "", dir.path()}), dir.filePath("ki"));
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 #include "platform/core/codepage.h"
 #include "query/list_file.h"
 #include "query/lista_out.h"
-#include "query/text_view.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -90,20 +89,6 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return dialog.isNull();
     }
-    static text_view *openViewer()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *view = qobject_cast<text_view *>(w); view && view->isVisible())
-                return view;
-        return nullptr;
-    }
-    void TearDown() override
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<text_view *>(w))
-                delete w;
-        FormTest::TearDown();
-    }
 };
 
 TEST_F(ListPrinter, CopiesGoToThePortsTargetByteForByteWithNoShell)
@@ -177,23 +162,22 @@ TEST_F(ListPrinter, TheScreenViewShowsATextFileBesideTheListAndWaitsForALongOne)
     EXPECT_TRUE(closed(dialog));
     EXPECT_EQ(readFile(QStringLiteral("LISTA.LST")), list);
     EXPECT_TRUE(readFile(QStringLiteral("LISTA.txt")).endsWith("<B>vastag</B>"));
-    text_view *viewer = openViewer();
-    ASSERT_NE(viewer, nullptr);
-    EXPECT_TRUE(viewer->szoveg->toPlainText().contains(QStringLiteral("Lap alja")));
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    delete viewer;
+    const QList<ScriptedUiHost::Call> shown = ui_.calls(ScriptedUiHost::Kind::ShowText);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].title, QStringLiteral("LISTA.txt"));
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("Lap alja")));
+    EXPECT_EQ(shown[0].mode, NoticeMode::NoWait);
 
-    // 32000 characters and more: the viewer is waited for.
-    writeFile(QStringLiteral("hosszu.lst"), QByteArray(32000, 'x'));
-    auto longOne = open({QStringLiteral("hosszu.lst"), 2});
-    ASSERT_TRUE(longOne);
-    bool modal = false;
-    test::whenModalShown([&modal](QWidget *window) {
-        modal = qobject_cast<text_view *>(window) != nullptr;
-        window->close();
-    });
-    QTest::mouseClick(longOne->rendben, Qt::LeftButton);
-    EXPECT_TRUE(modal);
+    // 32000 characters and more: the viewer is waited for; one less is not.
+    for (const auto &[size, mode] : {std::pair{31999, NoticeMode::NoWait}, {32000, NoticeMode::Wait}}) {
+        ui_.clear();
+        writeFile(QStringLiteral("hosszu.lst"), QByteArray(size, 'x'));
+        auto longOne = open({QStringLiteral("hosszu.lst"), 2});
+        ASSERT_TRUE(longOne);
+        QTest::mouseClick(longOne->rendben, Qt::LeftButton);
+        ASSERT_EQ(ui_.calls(ScriptedUiHost::Kind::ShowText).size(), 1) << size;
+        EXPECT_EQ(ui_.calls(ScriptedUiHost::Kind::ShowText)[0].mode, mode) << size;
+    }
 }
 
 TEST_F(ListPrinter, AMissingListIsLookedForThenChosen)

@@ -9,13 +9,23 @@
 #include "platform/rows/data_scope.h"
 #include "platform/state/clock.h"
 #include "platform/test_files.h"
+#include "../report/report_fixture.h"
+#include "../report/tool_output.h"
+#include "platform/report/report_printer.h"
 #include "query/output.h"
+#include "query/output_runs.h"
 #include "query/output_text_list.h"
+#include "query/output_workbook.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QJsonObject>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -48,7 +58,8 @@ public:
                         "[Desktop Entry]\nType=Application\nName=Viewer\nExec=\"" + QFile::encodeName(viewer) + "\" %f\n");
         test::writeFile(dir_.filePath("config/mimeapps.list"),
                         "[Default Applications]\ntext/plain=tavview.desktop;\napplication/pdf=tavview.desktop;\n"
-                        "text/html=tavview.desktop;\nimage/tiff=tavview.desktop;\n");
+                        "text/html=tavview.desktop;\nimage/tiff=tavview.desktop;\n"
+                        "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet=tavview.desktop;\n");
     }
     ~ViewerDesktop()
     {
@@ -222,13 +233,16 @@ TEST_F(OutputDialog, TextListBySeparatorWithQuotedValuesInCodePage1250)
 
 TEST_F(OutputDialog, TextListFromTheDialogIsWrittenAndOpened)
 {
-    ViewerDesktop desktop;
     QPointer<output> dialog = open({QString(), 2, 2});
     ASSERT_TRUE(dialog);
     click(dialog->rendben);
     const QString list = QDir(folder()).filePath(QStringLiteral("report1.txt"));
     EXPECT_TRUE(test::readFile(list).startsWith("N\xE9v         ;"));
-    EXPECT_EQ(desktop.opened(1), QStringList{list});
+    const QList<ScriptedUiHost::Call> shown = ui_.calls(ScriptedUiHost::Kind::ShowText);
+    ASSERT_EQ(shown.size(), 1) << "the list opens in the viewer";
+    EXPECT_EQ(shown[0].title, QStringLiteral("report1.txt"));
+    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("Név         ;Összeg")));
+    EXPECT_EQ(shown[0].mode, NoticeMode::NoWait);
     EXPECT_TRUE(test::processEventsUntil([&] { return !dialog || !dialog->isVisible(); })) << "closed after the output";
 }
 
@@ -300,7 +314,7 @@ TEST_F(OutputDialog, WordDocumentTellsTheMinutesOrFails)
         double before, after, minutes;
     } times[] = {{100, 100, 0}, {0, 90, 1.5}, {86390, 50, 1}, {3600, 7200, 60}};
     for (const auto &t : times)
-        EXPECT_DOUBLE_EQ(output::elapsedMinutes(t.before, t.after), t.minutes) << t.before << " " << t.after;
+        EXPECT_DOUBLE_EQ(elapsedMinutes(t.before, t.after), t.minutes) << t.before << " " << t.after;
 }
 
 TEST_F(OutputDialog, AutostartRunsUnseenAndUntickedCloseKeepsTheDialog)
@@ -317,6 +331,287 @@ TEST_F(OutputDialog, AutostartRunsUnseenAndUntickedCloseKeepsTheDialog)
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(dialog->isVisible());
     delete dialog;
+}
+
+
+// Every cell openpyxl reads in the first sheet: value (formulas as written),
+// number format, font, fill and borders, and the column widths.
+QJsonObject readWorkbook(const QString &path)
+{
+    static const char script[] = R"(
+import json, sys, openpyxl
+sheet = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+cells = {}
+for row in sheet.iter_rows():
+    for c in row:
+        if c.value is None and not c.has_style:
+            continue
+        v = c.value.strftime('%Y.%m.%d') if hasattr(c.value, 'strftime') else c.value
+        cells[c.coordinate] = {'v': v, 'fmt': c.number_format, 'font': c.font.name, 'size': c.font.sz,
+                               'bold': bool(c.font.b), 'fill': (c.fill.fgColor.rgb or '')[-6:] if c.fill.fill_type else '',
+                               'top': c.border.top.style or '', 'bottom': c.border.bottom.style or ''}
+widths = {k: d.width for k, d in sheet.column_dimensions.items()}
+print(json.dumps({'cells': cells, 'widths': widths}))
+)";
+    // Debian's own interpreter, which the package python3-openpyxl serves.
+    const QString out = test::runTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), path});
+    return QJsonDocument::fromJson(out.toUtf8()).object();
+}
+
+// The workbooks on a `q1` whose columns `kivmezo` describes, one of width 0.
+class Workbook : public OutputDialog {
+protected:
+    void SetUp() override
+    {
+        OutputDialog::SetUp();
+        auto q1 = ResultSet::create(QStringLiteral("q1"), {field("nev", Type::Character, 10), field("osszeg", Type::Numeric, 10, 2),
+                                                           field("rejtett", Type::Character, 3), field("db", Type::Integer, 4),
+                                                           field("kod", Type::Numeric, 5), field("kelt", Type::Date, 8)});
+        q1->append({chr("Kovács Bt"), Value::number(*Decimal::parse(QStringLiteral("12.50"))), chr("x"), Value::integer(3),
+                    Value::number(7), Value::date(Date::fromYmd(2026, 3, 5))});
+        q1->append({chr("Nagy Kft"), Value::number(*Decimal::parse(QStringLiteral("1000.25"))), chr("y"), Value::integer(4),
+                    Value::number(8), Value::date(Date())});
+        auto kivmezo = ResultSet::create(QStringLiteral("kivmezo"), {field("pozjel", Type::Character, 1), field("lekfej", Type::Character, 12),
+                                                                     field("width", Type::Integer, 4), field("field_type", Type::Character, 1),
+                                                                     field("kezelfunk", Type::Character, 5)});
+        const struct {
+            const char *pozjel, *lekfej;
+            int width;
+            const char *type, *flags;
+        } columns[] = {{"B", "Összeg", 80, "N", ""}, {"A", "Név", 100, "C", ""}, {"C", "Rejtett", 0, "C", ""},
+                       {"D", "Darab", 40, "I", ""},   {"E", "Kód", 40, "N", "X"},  {"F", "Kelt", 60, "D", ""},
+                       {"", "Kimarad", 40, "N", ""}};
+        for (const auto &c : columns)
+            kivmezo->append({chr(c.pozjel), chr(c.lekfej), Value::integer(c.width), chr(c.type), chr(c.flags)});
+        auto lek = ResultSet::create(QStringLiteral("_lek"), {field("fejlec", Type::Character, 30)});
+        lek->append({chr("Forgalom 2026")});
+        scope_ = std::make_shared<DataScope>();
+        scope_->open(kivmezo, QStringLiteral("kivmezo"));
+        scope_->open(lek, QStringLiteral("_lek"));
+        scope_->open(q1, QStringLiteral("q1"));
+    }
+    QJsonObject cell(const QJsonObject &book, const char *name) { return book[QStringLiteral("cells")][QLatin1String(name)].toObject(); }
+    // Whether the cell holds a value (a style alone does not count).
+    bool holds(const QJsonObject &book, const char *name) { return !cell(book, name)["v"].isNull() && !cell(book, name)["v"].isUndefined(); }
+    QString path(const char *name) const { return QDir(folder()).filePath(QString::fromLatin1(name)); }
+};
+
+TEST_F(Workbook, FormattedSheetHasTitleHeadingsDataAndSums)
+{
+    TestClock clock(QDateTime(QDate(2026, 3, 5), QTime(9, 0)));
+    ViewerDesktop desktop;
+    QPointer<output> dialog = open({QString(), 4, 1});
+    ASSERT_TRUE(dialog);
+    click(dialog->rendben);
+    const QString file = path("report1.xlsx");
+    ASSERT_TRUE(QFileInfo::exists(file));
+    EXPECT_EQ(desktop.opened(1), QStringList{file});
+    EXPECT_EQ(ui_.calls(ScriptedUiHost::Kind::ShowWait).first().text, QStringLiteral("Készítem az új Excel táblát....."));
+    EXPECT_TRUE(ui_.waitText().isEmpty());
+
+    const QJsonObject book = readWorkbook(file);
+    const QJsonObject title = cell(book, "B2");
+    EXPECT_EQ(title["v"].toString(), QStringLiteral("Forgalom 2026"));
+    EXPECT_EQ(title["font"].toString(), QStringLiteral("Times New Roman"));
+    EXPECT_EQ(title["size"].toDouble(), 14);
+    EXPECT_TRUE(title["bold"].toBool());
+    const QJsonObject date = cell(book, "F1");
+    EXPECT_EQ(date["v"].toString(), QStringLiteral("2026.03.05")) << "above the last column";
+    EXPECT_EQ(date["size"].toDouble(), 9);
+    EXPECT_FALSE(date["bold"].toBool());
+
+    // The width-0 row takes its column of q1 but writes nothing.
+    const char *headings[][2] = {{"B4", "Név"}, {"C4", "Összeg"}, {"D4", "Darab"}, {"E4", "Kód"}, {"F4", "Kelt"}};
+    for (const auto &[at, text] : headings) {
+        const QJsonObject h = cell(book, at);
+        EXPECT_EQ(h["v"].toString(), QString::fromUtf8(text)) << at;
+        EXPECT_EQ(h["fill"].toString(), QStringLiteral("00FFFF")) << at;
+        EXPECT_EQ(h["bottom"].toString(), QStringLiteral("medium")) << at;
+    }
+    EXPECT_TRUE(cell(book, "G4").isEmpty());
+
+    EXPECT_EQ(cell(book, "B5")["v"].toString().trimmed(), QStringLiteral("Kovács Bt"));
+    EXPECT_EQ(cell(book, "C5")["v"].toDouble(), 12.5);
+    EXPECT_EQ(cell(book, "C5")["fmt"].toString(), QStringLiteral("0.00"));
+    EXPECT_EQ(cell(book, "D5")["v"].toDouble(), 3);
+    EXPECT_EQ(cell(book, "F5")["v"].toString(), QStringLiteral("2026.03.05"));
+    EXPECT_EQ(cell(book, "F5")["fmt"].toString(), QStringLiteral("yyyy.mm.dd"));
+    EXPECT_EQ(cell(book, "B5")["bottom"].toString(), QStringLiteral("thin"));
+    EXPECT_EQ(cell(book, "B6")["bottom"].toString(), QStringLiteral("double")) << "the closing rule";
+    EXPECT_EQ(cell(book, "B6")["font"].toString(), QStringLiteral("Times New Roman"));
+    EXPECT_TRUE(cell(book, "B6")["bold"].toBool());
+
+    // A sum only under N and Y columns without X: none under the integer or the X-flagged one.
+    EXPECT_EQ(cell(book, "C7")["v"].toString(), QStringLiteral("=SUM(C5:C6)"));
+    EXPECT_EQ(cell(book, "C7")["fill"].toString(), QStringLiteral("FFFF00"));
+    for (const char *none : {"B7", "D7", "E7", "F7"})
+        EXPECT_FALSE(holds(book, none)) << none;
+    EXPECT_GT(book["widths"]["B"].toDouble(), book["widths"]["D"].toDouble()) << "widths follow the longest text";
+    EXPECT_EQ(scope_->set(QStringLiteral("kivmezo"))->visibleRecnos(), (std::vector<int>{2, 1, 3, 4, 5, 6}));
+}
+
+TEST_F(Workbook, CrossTableTakesColumnNamesAndSumsAllButTheFirst)
+{
+    auto q1 = ResultSet::create(QStringLiteral("q1"), {field("ev", Type::Numeric, 4), field("jan", Type::Numeric, 10),
+                                                       field("feb", Type::Numeric, 10), field("_sumx", Type::Numeric, 12)});
+    q1->append({Value::number(2025), Value::number(1), Value::number(2), Value::number(3)});
+    q1->append({Value::number(2026), Value::number(10), Value::number(20), Value::number(30)});
+    scope_->close(QStringLiteral("q1"));
+    scope_->open(q1, QStringLiteral("q1"));
+    ASSERT_TRUE(writeFormattedWorkbook(*scope_, path("kereszt.xlsx"), QDate(2026, 3, 5)).ok());
+    const QJsonObject book = readWorkbook(path("kereszt.xlsx"));
+    EXPECT_TRUE(cell(book, "B2").isEmpty()) << "no title";
+    const char *names[][2] = {{"B4", "ev"}, {"C4", "jan"}, {"D4", "feb"}, {"E4", "_sumx"}};
+    for (const auto &[at, name] : names)
+        EXPECT_EQ(cell(book, at)["v"].toString(), QString::fromLatin1(name)) << at;
+    EXPECT_EQ(cell(book, "E1")["v"].toString(), QStringLiteral("2026.03.05"));
+    EXPECT_FALSE(holds(book, "B7"));
+    EXPECT_EQ(cell(book, "C7")["v"].toString(), QStringLiteral("=SUM(C5:C6)"));
+    EXPECT_EQ(cell(book, "E7")["v"].toString(), QStringLiteral("=SUM(E5:E6)"));
+
+    // An empty q1: title, headings and the date only.
+    scope_->close(QStringLiteral("q1"));
+    scope_->open(q1->copyStructure(QStringLiteral("q1")), QStringLiteral("q1"));
+    scope_->close(QStringLiteral("kivmezo"));
+    ASSERT_TRUE(writeFormattedWorkbook(*scope_, path("ures.xlsx"), QDate(2026, 3, 5)).ok());
+    const QJsonObject empty = readWorkbook(path("ures.xlsx"));
+    QStringList written = empty["cells"].toObject().keys();
+    written.sort();
+    EXPECT_EQ(written, (QStringList{"B4", "C4", "D4", "E1", "E4"}));
+}
+
+TEST_F(Workbook, WithoutExcelTheSelectedSetIsCopiedUnderItsColumnNames)
+{
+    ViewerDesktop desktop;
+    QPointer<output> dialog = open({QString(), 4, 3});
+    ASSERT_TRUE(dialog);
+    click(dialog->rendben);
+    const QString file = path("report.xlsx");
+    EXPECT_EQ(desktop.opened(1), QStringList{file});
+    const QJsonObject book = readWorkbook(file);
+    EXPECT_EQ(cell(book, "A1")["v"].toString(), QStringLiteral("nev"));
+    EXPECT_EQ(cell(book, "F1")["v"].toString(), QStringLiteral("kelt"));
+    EXPECT_EQ(cell(book, "A2")["v"].toString().trimmed(), QStringLiteral("Kovács Bt"));
+    EXPECT_EQ(cell(book, "B3")["v"].toDouble(), 1000.25);
+    EXPECT_EQ(cell(book, "F2")["v"].toString(), QStringLiteral("2026.03.05"));
+    EXPECT_FALSE(QFileInfo::exists(path("report1.xlsx")));
+}
+
+// Printer runs land in PDF files of the test's own, one per copy: this
+// machine has no printer.
+class PrinterRuns {
+public:
+    explicit PrinterRuns(const QString &folder)
+    {
+        previous_ = setPrinterRedirect([this, folder](QPrinter &printer, int copy) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            runs << QDir(folder).filePath(QStringLiteral("run%1.pdf").arg(copy));
+            printer.setOutputFileName(runs.back());
+        });
+    }
+    ~PrinterRuns() { setPrinterRedirect(previous_); }
+    QStringList runs;
+
+private:
+    PrinterRedirect previous_;
+};
+
+// Six pages of one row each, the row's number on it.
+class PrintedPages : public OutputDialog {
+protected:
+    void SetUp() override
+    {
+        OutputDialog::SetUp();
+        scope_ = test::townScope({{"", "", 1}, {"", "", 2}, {"", "", 3}, {"", "", 4}, {"", "", 5}, {"", "", 6}});
+        ReportDesign design = test::smallPageDesign(40);
+        design.detail = test::band({test::fieldItem(QStringLiteral("'sor ' + ALLTRIM(STR(q1.ertek))"))}, 20);
+        ASSERT_TRUE(test::writeFile(QDir(folder()).filePath(QStringLiteral("oldalak.frx")), writeReportTemplate(design)));
+    }
+    static void type(QSpinBox *box, const QString &text)
+    {
+        QLineEdit *edit = box->findChild<QLineEdit *>();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+    }
+    PrinterRuns printer_{folder()};
+};
+
+TEST_F(PrintedPages, CopiesOfAPageRangeAreRunsOfTheirOwnOnTheChosenPrinter)
+{
+    QPointer<output> dialog = open({QStringLiteral("oldalak"), 1, 2});
+    ASSERT_TRUE(dialog);
+    ui_.queuePrinter(QStringLiteral("Irodai"));
+    QTest::mouseClick(dialog->nyomtatoValaszto, Qt::LeftButton);
+    EXPECT_EQ(dialog->nyomtato->text(), QStringLiteral("Irodai"));
+    type(dialog->peldany, QStringLiteral("3"));
+    click(dialog->oldalak);
+    type(dialog->oldaltol, QStringLiteral("2"));
+    type(dialog->oldalig, QStringLiteral("4"));
+    click(dialog->rendben);
+    // "Irodai" is no printer of this machine: told so, and printed on regardless.
+    EXPECT_EQ(ui_.messages(), QStringList{QStringLiteral("A printer átirányítás nem sikerült! Klikk az OK gomra!")});
+    EXPECT_EQ(ui_.calls(ScriptedUiHost::Kind::MessageBox).first().style, msgbox::Ok);
+    ASSERT_EQ(printer_.runs.size(), 3);
+    for (const QString &run : printer_.runs) {
+        EXPECT_EQ(test::pdfPages(run), 3) << run.toStdString();
+        EXPECT_EQ(test::pdfText(run).simplified(), QStringLiteral("sor 2 sor 3 sor 4"));
+    }
+}
+
+TEST_F(PrintedPages, AutostartPrintsUnseen)
+{
+    QPointer<output> started = static_cast<output *>(a_form::create(new output({QStringLiteral("oldalak"), 1, 2, true}, nullptr, scope_)));
+    test::processEventsUntil([&] { return !started; }, 2000);
+    EXPECT_FALSE(started && started->isVisible());
+    ASSERT_EQ(printer_.runs.size(), 1);
+    EXPECT_EQ(test::pdfPages(printer_.runs[0]), 6);
+}
+
+TEST_F(OutputDialog, ChosenPrinterStaysCurrentAndThePortListShowsForTheTextList)
+{
+    QPointer<output> dialog = open({QStringLiteral("LISTA"), 1});
+    ASSERT_TRUE(dialog);
+    const QString before = dialog->printer_name;
+    QTest::mouseClick(dialog->nyomtatoValaszto, Qt::LeftButton);  // cancelled
+    EXPECT_EQ(dialog->printer_name, before);
+    EXPECT_EQ(currentPrinter(), before);
+    ui_.queuePrinter(QStringLiteral("Emelet"));
+    QTest::mouseClick(dialog->nyomtatoValaszto, Qt::LeftButton);
+    EXPECT_EQ(ui_.calls(ScriptedUiHost::Kind::ChoosePrinter).last().title, before) << "the chooser starts on the current one";
+    delete dialog;
+    EXPECT_EQ(currentPrinter(), QStringLiteral("Emelet")) << "kept after the dialog";
+    dialog = open({QStringLiteral("LISTA"), 1});
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->nyomtato->text(), QStringLiteral("Emelet"));
+
+    EXPECT_FALSE(dialog->portLista->isVisible());
+    click(dialog->fajta->button(2));
+    EXPECT_TRUE(dialog->portLista->isVisible());
+    EXPECT_EQ(dialog->portLista->currentText(), QStringLiteral("LPT1"));
+    EXPECT_EQ(dialog->nyomtatoFelirat->text(), QStringLiteral("Nyomtató port:"));
+    click(dialog->fajta->button(1));
+    EXPECT_FALSE(dialog->portLista->isVisible());
+    delete dialog;
+
+    EXPECT_FALSE(output::setprinter(QStringLiteral("nincs ilyen nyomtató")));
+    EXPECT_EQ(currentPrinter(), QStringLiteral("Emelet")) << "an unknown printer changes nothing";
+}
+
+TEST_F(OutputDialog, TheFolderChooserPutsTheReportFileIntoTheFileBox)
+{
+    const QString sub = QDir(folder()).filePath(QStringLiteral("ki"));
+    ASSERT_TRUE(QDir().mkpath(sub));
+    QPointer<output> dialog = open({QStringLiteral("LISTA"), 1, 3});
+    ASSERT_TRUE(dialog);
+    QTest::mouseClick(dialog->mappa, Qt::LeftButton);  // cancelled
+    EXPECT_EQ(dialog->fajlnev->text(), QStringLiteral("LISTA"));
+    ui_.queuePath(sub);
+    QTest::mouseClick(dialog->mappa, Qt::LeftButton);
+    EXPECT_EQ(ui_.calls(ScriptedUiHost::Kind::ChooseFolder).size(), 2);
+    EXPECT_EQ(dialog->fajlnev->text(), QDir(sub).filePath(QStringLiteral("LISTA.FRX")));
+    click(dialog->rendben);
+    EXPECT_TRUE(QFileInfo::exists(QDir(sub).filePath(QStringLiteral("LISTA.txt"))));
 }
 
 }  // namespace

@@ -3,15 +3,21 @@
 #include "db/test_database.h"
 #include "demo/demo_folder.h"
 #include "foundation/sql_connection.h"
+#include "platform/report/report_printer.h"
 #include "platform/report/report_template.h"
+#include "platform/state/clock.h"
 #include "query/report_out.h"
 
+#include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPrinter>
 #include <QPointer>
 #include <QProcess>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 
 namespace tav {
 namespace {
@@ -107,6 +113,41 @@ TEST_F(ReportPrinting, AtRendbenAMissingTemplateIsLookedForThenChosen)
     EXPECT_EQ(ui_.calls(ScriptedUiHost::Kind::OpenFile).first().file.prompt, QStringLiteral("Riport file:"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(dialog.isNull());  // the chooser was cancelled: the dialog stays
+    dialog->release();
+}
+
+
+TEST_F(ReportPrinting, CopiesAreRunsOfTheirOwnOnTheChosenPrinter)
+{
+    QStringList runs;
+    const PrinterRedirect previous = setPrinterRedirect([&runs](QPrinter &printer, int copy) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        runs << QDir::current().filePath(QStringLiteral("run%1.pdf").arg(copy));
+        printer.setOutputFileName(runs.back());
+    });
+    auto dialog = open({QStringLiteral("report1"), 1});
+    ASSERT_TRUE(dialog);
+    ui_.queuePrinter(QStringLiteral("Irodai"));
+    QTest::mouseClick(dialog->findChild<QToolButton *>(), Qt::LeftButton);
+    EXPECT_EQ(dialog->nyomtato->text(), QStringLiteral("Irodai"));
+    EXPECT_EQ(currentPrinter(), QStringLiteral("Irodai"));
+    dialog->peldany->setValue(2);
+    QTest::mouseClick(dialog->rendben, Qt::LeftButton);
+    setPrinterRedirect(previous);
+    ASSERT_EQ(runs.size(), 2);
+    for (const QString &run : runs)
+        EXPECT_TRUE(QFile::exists(run)) << run.toStdString();
+}
+
+TEST_F(ReportPrinting, TheDocumentIsWrittenAsTheOutputDialogWritesIt)
+{
+    TestClock clock(QDateTime(QDate(2026, 3, 5), QTime(23, 59)));
+    auto dialog = open({QStringLiteral("report1")});
+    ASSERT_TRUE(dialog);
+    dialog->fileBox->setText(QStringLiteral("kimutatas"));
+    EXPECT_TRUE(dialog->word(QStringLiteral("report1.frx")));
+    EXPECT_TRUE(QFile::exists(QStringLiteral("kimutatas.doc")));
+    EXPECT_EQ(ui_.messages(), QStringList{QStringLiteral("A kimutatas.DOC állomány kész  0.00 perc alatt")});
     dialog->release();
 }
 

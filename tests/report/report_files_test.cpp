@@ -2,6 +2,7 @@
 // an outside reader (libtiff and tiffinfo, Python's html.parser, unrtf) or
 // compared with bytes worked out by hand.
 
+#include "tool_output.h"
 #include "report_fixture.h"
 
 #include "platform/report/report_layout.h"
@@ -20,19 +21,11 @@
 namespace tav {
 namespace {
 
+using test::runTool;
+
 using test::band;
 using test::fieldItem;
 using test::label;
-
-QString runTool(const QString &tool, const QStringList &args, int *exitCode = nullptr)
-{
-    QProcess p;
-    p.start(tool, args);
-    p.waitForFinished(30000);
-    if (exitCode)
-        *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 class ReportFiles : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 // The painter outputs of one laid-out report: printer runs, PDF files, the preview.
 
+#include "tool_output.h"
 #include "report_fixture.h"
 
 #include "platform/report/report_layout.h"
@@ -18,20 +19,8 @@
 namespace tav {
 namespace {
 
-QString runTool(const QString &tool, const QStringList &args)
-{
-    QProcess p;
-    p.start(tool, args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int pdfPages(const QString &pdf)
-{
-    const QString info = runTool(QStringLiteral("pdfinfo"), {pdf});
-    const int at = info.indexOf(QStringLiteral("Pages:"));
-    return at < 0 ? -1 : info.mid(at + 6).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
-}
+using test::pdfPages;
+using test::runTool;
 
 class ReportOutput : public ::testing::Test {
 protected:
@@ -100,6 +89,17 @@ TEST_F(ReportOutput, PreviewShowsEveryPageUnderItsTitle)
     preview->show();
     EXPECT_EQ(preview->windowTitle(), QStringLiteral("Szemle"));
     EXPECT_TRUE(test::processEventsUntil([&] { return static_cast<ReportPreviewDialog *>(preview.get())->pageCount() == 6; }));
+
+    const struct {
+        ReportPageRange range;
+        int pages;
+    } ranges[] = {{{2, 3}, 2}, {{5, 9999}, 2}, {{1, 1}, 1}};
+    for (const auto &r : ranges) {
+        std::unique_ptr<QDialog> part(runner_.preview(QStringLiteral("Szemle"), nullptr, r.range));
+        part->show();
+        EXPECT_TRUE(test::processEventsUntil([&] { return static_cast<ReportPreviewDialog *>(part.get())->pageCount() == r.pages; }))
+            << r.range.from << "-" << r.range.to;
+    }
 }
 
 TEST_F(ReportOutput, TemplatesAreFoundWithoutRegardToCaseAndPicturesBesideThem)

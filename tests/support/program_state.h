@@ -1,7 +1,7 @@
 #pragma once
 // The program-wide state that a test may change and must leave as it found it:
 // the public variables, the program-wide settings and data scope, the UI host,
-// the current folder, the environment variables, the modal-window watchers
+// the current printer, the current folder, the environment variables, the modal-window watchers
 // (qt_app.h) and a quit of the application's event loop. Every test
 // program installs a ProgramStateGuard (tests/support/*_guard.cpp, added by
 // tav_test_folder):
@@ -12,6 +12,7 @@
 // restore()) as another template argument.
 
 #include "../platform/qt_app.h"
+#include "platform/report/report_printer.h"
 #include "platform/rows/data_scope.h"
 #include "platform/state/environment.h"
 #include "platform/state/public_variables.h"
@@ -37,6 +38,7 @@ public:
           settings_(*Environment::global()),
           currentArea_(DataScope::global()->currentArea()),
           host_(currentUiHost()),
+          printer_(chosenPrinter()),
           folder_(QDir::currentPath()),
           environment_(QProcessEnvironment::systemEnvironment())
     {
@@ -50,6 +52,7 @@ public:
         stopModalWatchers();
         clearQuit();
         setUiHost(host_);
+        setCurrentPrinter(printer_);
         publicVariables() = publics_;
         *Environment::global() = settings_;
         DataScope &scope = *DataScope::global();
@@ -125,6 +128,7 @@ private:
     std::vector<std::pair<QString, std::shared_ptr<ResultSet>>> areas_;
     int currentArea_;
     UiHost *host_;
+    QString printer_;
     QString folder_;
     QProcessEnvironment environment_;
 };

@@ -32,6 +32,11 @@
 
 namespace tav {
 
+// The site secret a site starts with (tav3.ini's SiteSecret): the demo's and
+// the update packages' rights streams are sealed with it until the site
+// chooses its own.
+inline constexpr const char *kDefaultSiteSecret = "tavirka-alap-pecset";
+
 // A password holds 1 to 20 characters, blanks at either end not counted.
 inline constexpr int kMaxPasswordLength = 20;
 

@@ -10,8 +10,9 @@
 
 namespace tav {
 
-ReportPreviewDialog::ReportPreviewDialog(ReportDocument document, const QString &title, QWidget *parent)
-    : QDialog(parent), document_(std::move(document)), printer_(new QPrinter(QPrinter::ScreenResolution))
+ReportPreviewDialog::ReportPreviewDialog(ReportDocument document, const QString &title, QWidget *parent,
+                                         const ReportPageRange &range)
+    : QDialog(parent), document_(std::move(document)), range_(range), printer_(new QPrinter(QPrinter::ScreenResolution))
 {
     setWindowTitle(title);
     view_ = new QPrintPreviewWidget(printer_, this);
@@ -20,7 +21,9 @@ ReportPreviewDialog::ReportPreviewDialog(ReportDocument document, const QString 
     layout->addWidget(view_);
     connect(view_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) {
         // Preview pages come from the same document as every other output.
-        (void)printReport(document_, *printer);
+        ReportPrintOptions options;
+        options.pages = range_;
+        (void)printReport(document_, *printer, options);
     });
     resize(800, 900);
     view_->fitToWidth();

@@ -14,14 +14,17 @@ namespace tav {
 class ReportPreviewDialog : public QDialog {
     Q_OBJECT
 public:
-    //! `document` is copied; `title` is the window's title.
-    ReportPreviewDialog(ReportDocument document, const QString &title, QWidget *parent = nullptr);
+    //! `document` is copied; `title` is the window's title; only the pages of
+    //! `range` are shown.
+    ReportPreviewDialog(ReportDocument document, const QString &title, QWidget *parent = nullptr,
+                        const ReportPageRange &range = {});
     ~ReportPreviewDialog() override;
     //! The pages the preview shows.
     int pageCount() const;
 
 private:
     ReportDocument document_;
+    ReportPageRange range_;
     QPrinter *printer_;
     QPrintPreviewWidget *view_;
 };

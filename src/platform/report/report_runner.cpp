@@ -66,9 +66,9 @@ IoStatus ReportRunner::writeFile(const QString &key, const QString &path, const 
     return renderer(document_, path, range);
 }
 
-QDialog *ReportRunner::preview(const QString &title, QWidget *parent) const
+QDialog *ReportRunner::preview(const QString &title, QWidget *parent, const ReportPageRange &range) const
 {
-    return new ReportPreviewDialog(document_, title, parent);
+    return new ReportPreviewDialog(document_, title, parent, range);
 }
 
 }  // namespace tav

@@ -47,8 +47,9 @@ public:
     IoStatus print(QPrinter &printer, const ReportPrintOptions &options = {}) const;
     //! The pages through the file renderer of `key` ("pdf", ...) into `path`.
     IoStatus writeFile(const QString &key, const QString &path, const ReportPageRange &range = {}) const;
-    //! A preview window of the pages, titled `title`; ownership passes to the caller.
-    QDialog *preview(const QString &title, QWidget *parent = nullptr) const;
+    //! A preview window of the pages of `range`, titled `title`; ownership
+    //! passes to the caller.
+    QDialog *preview(const QString &title, QWidget *parent = nullptr, const ReportPageRange &range = {}) const;
 
 private:
     QString path_;

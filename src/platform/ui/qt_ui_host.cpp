@@ -5,14 +5,19 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -328,6 +333,57 @@ QString QtUiHost::saveFileName(const FileDialogRequest &request)
     if (!request.proposedName.isEmpty())
         dialog->selectFile(request.proposedName);
     return runFileDialog(dialog);
+}
+
+QString QtUiHost::chooseFolder(const FileDialogRequest &request)
+{
+    if (!haveWidgets())
+        return {};
+    QFileDialog *dialog = makeFileDialog({QString(), request.prompt, QString(), request.folder});
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    return runFileDialog(dialog);
+}
+
+QString QtUiHost::choosePrinter(const QString &current)
+{
+    if (!haveWidgets())
+        return {};
+    QPrinter printer;
+    if (!current.isEmpty())
+        printer.setPrinterName(current);
+    QPrintDialog dialog(&printer, ownerWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return printer.printerName();
+}
+
+void QtUiHost::showText(const QString &title, const QString &text, NoticeMode mode)
+{
+    if (!haveWidgets())
+        return;
+    auto *viewer = new QDialog(ownerWindow());
+    viewer->setObjectName(QStringLiteral("text_view"));
+    viewer->setWindowTitle(title);
+    viewer->setWindowFlags(Qt::Window);
+    auto *page = new QPlainTextEdit(viewer);
+    page->setReadOnly(true);
+    page->setLineWrapMode(QPlainTextEdit::NoWrap);
+    page->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    page->setPlainText(text);
+    auto *layout = new QVBoxLayout(viewer);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(page);
+    viewer->resize(800, 600);
+    viewer->setWindowState(Qt::WindowMaximized);
+    if (mode == NoticeMode::Wait) {
+        std::unique_ptr<QDialog> owner(viewer);
+        viewer->exec();
+        return;
+    }
+    viewer->setAttribute(Qt::WA_DeleteOnClose);
+    viewer->show();
 }
 
 QWidget *QtUiHost::noticeWidget() const

@@ -1,7 +1,8 @@
 #pragma once
 // The UI host on Qt Widgets: QMessageBox with the Windows icons and buttons
 // (captions in Hungarian), a frameless passing notice in the top right corner
-// of the active window, a wait window and QFileDialog.
+// of the active window, a wait window, QFileDialog, QPrintDialog and a text
+// viewer.
 
 #include "platform/ui/ui_host.h"
 
@@ -32,6 +33,12 @@ public:
     void setStatusText(const QString &text) override;
     QString openFileName(const FileDialogRequest &request) override;
     QString saveFileName(const FileDialogRequest &request) override;
+    QString chooseFolder(const FileDialogRequest &request) override;
+    // Qt's printer dialog; the name of the printer it was left on.
+    QString choosePrinter(const QString &current) override;
+    // A maximised window over a read-only page in a fixed-width font, named
+    // "text_view"; NoWait leaves it to delete itself when closed.
+    void showText(const QString &title, const QString &text, NoticeMode mode) override;
     // Goes to the sink the main window sets, else to the log.
     void screenLine(const QString &text) override;
     void setScreenLineSink(std::function<void(const QString &)> sink);

@@ -39,6 +39,7 @@ void ScriptedUiHost::clear()
     calls_.clear();
     answers_.clear();
     paths_.clear();
+    printers_.clear();
     waitText_.clear();
     statusText_.clear();
 }
@@ -107,6 +108,29 @@ QString ScriptedUiHost::openFileName(const FileDialogRequest &request)
 QString ScriptedUiHost::saveFileName(const FileDialogRequest &request)
 {
     return fileDialog(Kind::SaveFile, request);
+}
+
+QString ScriptedUiHost::chooseFolder(const FileDialogRequest &request)
+{
+    return fileDialog(Kind::ChooseFolder, request);
+}
+
+QString ScriptedUiHost::choosePrinter(const QString &current)
+{
+    Call c(Kind::ChoosePrinter);
+    c.title = current;
+    c.path = printers_.isEmpty() ? QString() : printers_.dequeue();
+    calls_ << c;
+    return c.path;
+}
+
+void ScriptedUiHost::showText(const QString &title, const QString &text, NoticeMode mode)
+{
+    Call c(Kind::ShowText);
+    c.title = title;
+    c.text = text;
+    c.mode = mode;
+    calls_ << c;
 }
 
 }  // namespace tav

@@ -12,30 +12,36 @@ namespace tav {
 
 class ScriptedUiHost : public UiHost {
 public:
-    enum class Kind { MessageBox, Notice, ClearNotice, ShowWait, ClearWait, StatusText, OpenFile, SaveFile, ScreenLine };
+    enum class Kind {
+        MessageBox, Notice, ClearNotice, ShowWait, ClearWait, StatusText, OpenFile, SaveFile, ScreenLine,
+        ChooseFolder, ChoosePrinter, ShowText
+    };
 
     // One call as the host received it; fields that do not belong to the
     // kind stay empty.
     struct Call {
         explicit Call(Kind k) : kind(k) {}
         Kind kind;
-        QString text;               // message, notice, wait text or screen line
+        QString text;               // message, notice, wait text, screen line, shown text
         int style = 0;              // message box
-        QString title;              // message box
+        QString title;              // message box, shown text; the printer proposed
         double timeoutSeconds = 0;  // notice
-        NoticeMode mode = NoticeMode::Wait;
+        NoticeMode mode = NoticeMode::Wait;  // notice, shown text
         FileDialogRequest file;     // file dialogs
         int answer = 0;             // what the message box returned
-        QString path;               // what the file dialog returned
+        QString path;               // what the file or folder dialog or the printer chooser returned
     };
 
     // A message box takes the oldest queued answer; with none queued it takes
     // the answer of the box's default button (what Enter would press: 1 for
     // an OK box, 6 for a question of style 36, 7 for 36 + 256).
     void queueAnswer(int answer) { answers_.enqueue(answer); }
-    // A file dialog takes the oldest queued path; with none queued it is
-    // cancelled ('').
+    // A file or folder dialog takes the oldest queued path; with none queued
+    // it is cancelled ('').
     void queuePath(const QString &path) { paths_.enqueue(path); }
+    // The printer chooser takes the oldest queued name; with none queued it
+    // is cancelled ('').
+    void queuePrinter(const QString &name) { printers_.enqueue(name); }
 
     const QList<Call> &calls() const { return calls_; }
     // Only the calls of one kind, in order.
@@ -58,6 +64,9 @@ public:
     void setStatusText(const QString &text) override;
     QString openFileName(const FileDialogRequest &request) override;
     QString saveFileName(const FileDialogRequest &request) override;
+    QString chooseFolder(const FileDialogRequest &request) override;
+    QString choosePrinter(const QString &current) override;
+    void showText(const QString &title, const QString &text, NoticeMode mode) override;
     void screenLine(const QString &text) override;
     // The screen lines printed, in order.
     QStringList screenLines() const;
@@ -68,6 +77,7 @@ private:
     QList<Call> calls_;
     QQueue<int> answers_;
     QQueue<QString> paths_;
+    QQueue<QString> printers_;
     QString waitText_;
     QString statusText_;
 };

@@ -2,6 +2,7 @@
 // The UI host: every message, passing notice, wait window and file dialog of
 // the system goes through the current host, so that a test can put a scripted
 // host in its place, answer the boxes and read their exact text, icon and title.
+// The printer and folder choosers and the text viewer go through it too.
 
 #include <QList>
 #include <QString>
@@ -90,6 +91,16 @@ public:
     // a name typed without one.
     virtual QString openFileName(const FileDialogRequest &request) = 0;
     virtual QString saveFileName(const FileDialogRequest &request) = 0;
+    // The folder chooser, starting in `request.folder` under the caption
+    // `request.prompt`; the chosen folder, or '' when cancelled.
+    virtual QString chooseFolder(const FileDialogRequest &request) = 0;
+    // The printer chooser with `current` proposed; the chosen printer's name,
+    // or '' when cancelled.
+    virtual QString choosePrinter(const QString &current) = 0;
+
+    // A read-only window showing `text` under `title`, maximised. Wait
+    // returns when the user has closed it, NoWait at once.
+    virtual void showText(const QString &title, const QString &text, NoticeMode mode) = 0;
 
     // A line of text printed into the main window's line output (long steps
     // report what they passed over this way); it does not wait.

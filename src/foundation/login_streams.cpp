@@ -1,4 +1,4 @@
-#include "launcher/login_streams.h"
+#include "foundation/login_streams.h"
 
 #include "db/markers.h"
 #include "db/statement.h"

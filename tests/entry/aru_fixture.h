@@ -1,0 +1,132 @@
+#pragma once
+// Saving and deleting tests on a goods table ARU that has a field of every
+// dictionary type, a unique code, a row number the server keeps (SORAZON), a
+// computed field and a picture; and reading back what the server holds.
+
+#include "db/statement.h"
+#include "entry/a_forms.h"
+#include "entry/a_ktextbox.h"
+#include "entry_fixture.h"
+#include "foundation/sql_connection.h"
+#include "platform/rows/data_scope.h"
+
+#include <memory>
+
+namespace tav::test {
+
+class aru_form : public a_forms {
+public:
+    aru_form(const FormArguments &arguments, QWidget *parent) : a_forms(arguments, parent)
+    {
+        s_alias = QStringLiteral("ARU");
+        setObjectName(QStringLiteral("aru_form"));
+        kod = new a_ktextbox(this);
+        kod->setControlSource(QStringLiteral("t.kod"));
+        nev = new a_ktextbox(this);
+        nev->setControlSource(QStringLiteral("t.nev"));
+        nev->move(0, 30);
+        ar = new a_ktextbox(this);
+        ar->setControlSource(QStringLiteral("t.ar"));
+        ar->move(0, 60);
+    }
+    void after_insert() override { insertedCodes << t()->value(QStringLiteral("kod"))->text().trimmed(); }
+    void after_modify() override { ++modified; }
+    void after_delete() override { ++deleted; }
+    bool before_del() override { return allowDelete; }
+
+    a_ktextbox *kod;
+    a_ktextbox *nev;
+    a_ktextbox *ar;
+    QStringList insertedCodes;
+    int modified = 0;
+    int deleted = 0;
+    bool allowDelete = true;
+};
+
+// Units of measure keyed by their text code: a table without a numeric identity.
+class egyseg_form : public a_forms {
+public:
+    egyseg_form(const FormArguments &arguments, QWidget *parent) : a_forms(arguments, parent)
+    {
+        s_alias = QStringLiteral("EGYSEG");
+    }
+};
+
+class AruFormTest : public EntryFormTest {
+protected:
+    void SetUp() override
+    {
+        EntryFormTest::SetUp();
+        sql(QStringLiteral(
+            "create table aru (aruid integer primary key autoincrement, kod varchar(10) not null, nev varchar(80),"
+            " ar decimal(10,2), arfolyam money, darab int, aktiv bit default 1, kelt date, ido datetime,"
+            " sorazon int, brutto decimal(12,2), kep blob);"
+            "create unique index aru_kod on aru (kod);"
+            "insert into aru (kod, nev, ar, arfolyam, darab, aktiv, kelt, ido) values"
+            " ('A1', 'Alma', 120.5, 1.2345, 3, 1, '2026-03-01', '2026-03-01 10:20:30'),"
+            " ('A2', 'Banán', 99, 0, 0, 0, null, null),"
+            " ('A3', 'Körte', 10, 2, 1, 1, '2026-04-02', '2026-04-02 08:05:00');"));
+        describe(QStringLiteral("ARU"), {{"aruid", "I", 10, 0, "I"},
+                                         {"kod", "C", 10, 0, "A"},
+                                         {"nev", "C", 80, 0, "M"},
+                                         {"ar", "N", 10, 2},
+                                         {"arfolyam", "Y", 8, 4},
+                                         {"darab", "I", 4},
+                                         {"aktiv", "L", 1},
+                                         {"kelt", "D", 8},
+                                         {"ido", "T", 8},
+                                         {"sorazon", "I", 10},
+                                         {"brutto", "N", 12, 2, "C"},
+                                         {"kep", "G", 4}});
+    }
+    void makeEgyseg() const
+    {
+        sql(QStringLiteral("create table egyseg (kod varchar(5) primary key, nev varchar(20));"
+                           "insert into egyseg values ('DB', 'darab'), ('KG', 'kilogramm')"));
+        describe(QStringLiteral("EGYSEG"), {{"kod", "C", 5, 0, "A"}, {"nev", "C", 20}});
+    }
+    template <class Form = aru_form>
+    std::unique_ptr<Form> open(const FormArguments &arguments = {})
+    {
+        return std::unique_ptr<Form>(a_form::create(new Form(arguments, nullptr)));
+    }
+    // A new row started by hand: an empty buffer in the state 'U'.
+    static void startNewRow(a_forms &form)
+    {
+        const std::shared_ptr<ResultSet> blank = form.t()->copyStructure(QStringLiteral("t"));
+        blank->appendBlank();
+        form.dataScope().open(blank, QStringLiteral("t"), false);
+        form.set_editmode(QStringLiteral("U"));
+    }
+    static void set(a_forms &form, const char *field, const Value &value)
+    {
+        ASSERT_TRUE(form.t()->replace(QString::fromLatin1(field), value)) << field;
+    }
+    static Value buffer(const a_forms &form, const char *field) { return *form.t()->value(QString::fromLatin1(field)); }
+    // The rows `statement` reads on the form's connection, each value as displayed and trimmed.
+    static QList<QStringList> rows(const QString &statement)
+    {
+        db::StatementResults read;
+        const db::Status status = db::execute(*currentConnection(), statement, db::NoParameters(), read);
+        EXPECT_TRUE(status.ok()) << status.error().text().toStdString();
+        QList<QStringList> result;
+        if (read.sets.isEmpty())
+            return result;
+        const ResultSet &set = *read.sets.first();
+        for (int r = 0; r < set.recCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < set.fieldCount(); ++c)
+                row << RowView(set.store().get(), r).value(c).toDisplayString().trimmed();
+            result << row;
+        }
+        return result;
+    }
+    // The history rows: user, table id, row id, event.
+    static QList<QStringList> history()
+    {
+        return rows(QStringLiteral("select userid, tablaid, rekordid, esemeny from history order by histid"));
+    }
+    QString aruTableId() const { return rows(QStringLiteral("select tltid from tlt where strunev = 'ARU'")).value(0).value(0); }
+};
+
+}  // namespace tav::test
