@@ -208,15 +208,13 @@ IoStatus makeDemoFolder(const QString &folder, const QString &moduleProgram)
     }
     if (IoStatus st = writeReportFormats(root); !st)
         return st;
-    if (IoStatus st = writeDemoFilters(root); !st)
-        return st;
     if (IoStatus st = writeDemoFiles(root); !st)
         return st;
     const QString startup = dir.filePath(QStringLiteral("tav3.ini"));
     if (!QFileInfo::exists(startup))
         if (IoStatus st = writeStartupFile(startup); !st)
             return st;
-    return IoStatus::success();
+    return writeDemoFilters(root);
 }
 
 }  // namespace tav::demo

@@ -1,13 +1,17 @@
 #include "query/last_filt.h"
 
+#include "foundation/key_codes.h"
 #include "foundation/utility.h"
 #include "platform/rows/data_scope.h"
 #include "platform/state/clock.h"
 #include "platform/state/public_variables.h"
+#include "query/master_lookup.h"
 #include "query/row_access.h"
 
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,7 +39,31 @@ last_fcont::last_fcont(const QString &caption, const QString &relation, QWidget 
     layout->addWidget(new QLabel(relation, this));
     value_ = new QLineEdit(this);
     value_->setMaxLength(50);
+    value_->installEventFilter(this);
     layout->addWidget(value_, 1);
+    lookup_ = new QPushButton(QStringLiteral("..."), this);
+    lookup_->setFocusPolicy(Qt::NoFocus);
+    lookup_->setFixedWidth(28);
+    lookup_->hide();
+    layout->addWidget(lookup_);
+    connect(lookup_, &QPushButton::clicked, this, &last_fcont::lookupRequested);
+}
+
+void last_fcont::setMaster(const QString &table, const QString &key)
+{
+    torzskapcs = table;
+    torzsid = key;
+    lookup_->setHidden(table.isEmpty());
+}
+
+bool last_fcont::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == value_ && event->type() == QEvent::KeyPress &&
+        keyPressOf(*static_cast<QKeyEvent *>(event)).code == keys::F12) {
+        emit lookupRequested();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString last_filt::relationLabel(const QString &code)
@@ -74,7 +102,7 @@ last_filt::last_filt(DataScope &scope, const QString &, QWidget *parent) : QDial
         ures->go(recno);
         const QString table = rows::text(*ures, "strunev");
         const QString field = rows::text(*ures, "field_name");
-        QString caption = field, type = QStringLiteral("C");
+        QString caption = field, type = QStringLiteral("C"), master, key;
         int length = 50;
         for (int row = 0; kivmezo && row < kivmezo->recCount(); ++row) {
             if (kivmezo->store()->isDeleted(row))
@@ -87,6 +115,8 @@ last_filt::last_filt(DataScope &scope, const QString &, QWidget *parent) : QDial
                 caption = get("fejlec").text().trimmed();
                 type = get("field_type").text().trimmed().toUpper();
                 length = std::max(1, int(get("field_len").toInt()));
+                master = get("torzskapcs").text().trimmed();
+                key = get("torzsid").text().trimmed();
                 break;
             }
         }
@@ -94,7 +124,10 @@ last_filt::last_filt(DataScope &scope, const QString &, QWidget *parent) : QDial
         row->field_name = field;
         row->strunev = table;
         row->type = type;
+        row->rel = rows::text(*ures, "rel");
+        row->setMaster(master, key);
         row->recx = rows::number(*ures, "recx");
+        connect(row, &last_fcont::lookupRequested, this, [this, row] { lookup(row); });
         row->value()->setText(startValue(type));
         if (type != QLatin1String("D") && type != QLatin1String("T"))
             row->value()->setMaxLength(std::min(length, 50));
@@ -128,6 +161,18 @@ void last_filt::accept()
     }
     publicVariables().rec_ker = Value::number(1);
     QDialog::accept();
+}
+
+void last_filt::lookup(last_fcont *row)
+{
+    if (row->torzskapcs.isEmpty()) {
+        messagebox2(QStringLiteral("Nincs beállított törzskapcsolata!"), msgbox::IconStop);
+        return;
+    }
+    // The scope is the builder's, which outlives this modal dialog: the list borrows it.
+    const std::shared_ptr<DataScope> scope(std::shared_ptr<DataScope>{}, &scope_);
+    if (const std::optional<QString> key = pickMasterKey(scope, row->torzskapcs, row->torzsid))
+        row->value()->setText(valueWithKey(row->rel, row->value()->text(), *key));
 }
 
 void last_filt::reject()

@@ -4,12 +4,15 @@
 // scope, in a scrolling list so that every empty condition is asked. On
 // "Rendben" the values go into `ertek` of the `_sel` rows `recx` and
 // `rec_ker` becomes 1; "Mégse" or closing leaves `_sel` alone with `rec_ker` 0.
+// F12 in a row's value box, or its "..." button, looks the value up in the
+// field's master table.
 
 #include <QDialog>
 #include <QList>
 
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 namespace tav {
 
@@ -23,11 +26,23 @@ public:
     QString field_name;
     QString strunev;
     QString type;   // the field's type letter
+    QString rel;    // the condition's relation
+    QString torzskapcs, torzsid;  // the field's master table and its key ('' none)
     int recx = 0;   // the condition's row in `_sel`
     QLineEdit *value() const { return value_; }
+    QPushButton *lookupButton() const { return lookup_; }
+    // Shows "..." only for a field with a master table.
+    void setMaster(const QString &table, const QString &key);
+
+signals:
+    void lookupRequested();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QLineEdit *value_;
+    QPushButton *lookup_;
 };
 
 class last_filt : public QDialog {
@@ -45,6 +60,7 @@ public:
 private:
     void accept() override;
     void reject() override;
+    void lookup(last_fcont *row);
 
     DataScope &scope_;
     QList<last_fcont *> rows_;

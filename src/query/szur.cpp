@@ -2,7 +2,6 @@
 
 #include "entry/a_comker.h"
 #include "entry/dictionary_rules.h"
-#include "entry/ker_form.h"
 #include "foundation/a_form.h"
 #include "foundation/a_grid.h"
 #include "foundation/key_codes.h"
@@ -11,6 +10,7 @@
 #include "platform/expr/expr_result_set.h"
 #include "platform/rows/data_scope.h"
 #include "query/expression_builder.h"
+#include "query/master_lookup.h"
 #include "query/row_access.h"
 
 #include <QComboBox>
@@ -514,21 +514,11 @@ void szur::lookup()
                     msgbox::IconStop);
         return;
     }
-    DataScope &scope = host_.dataScope();
-    const QString master = field.torzskapcs.toUpper();
-    const bool opened = !scope.used(master);
     const int recx = s.recno();
-    const int result = ker_form::pick(host_, {master, master, opened});
-    const std::shared_ptr<ResultSet> list = scope.set(master);
+    const std::optional<QString> key = pickMasterKey(host_.sharedDataScope(), field.torzskapcs, field.torzsid);
     s.go(recx);
-    if (result != 0 && list && !list->eof() && !list->bof()) {
-        const QString key = rows::text(*list, field.torzsid.toLatin1().constData());
-        const QString relation = rows::text(s, "rel");
-        const bool listed = relation == QLatin1String(":") || relation == QLatin1String("^");
-        rows::put(s, "ertek", listed ? rows::text(s, "ertek") + u',' + key : key);
-    }
-    if (opened && list)
-        scope.close(master);
+    if (key)
+        rows::put(s, "ertek", valueWithKey(rows::text(s, "rel"), rows::text(s, "ertek"), *key));
     changed();
 }
 

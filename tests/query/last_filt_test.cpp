@@ -4,7 +4,14 @@
 #include "query/last_filt.h"
 #include "query/work_tables.h"
 
+#include "entry/ker_form.h"
+#include "foundation/user_input.h"
+
+#include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <deque>
 #include <QPushButton>
 #include <QTest>
 
@@ -88,6 +95,43 @@ TEST_F(LastFiltTest, TwelveEmptyConditionsAreAllAsked)
     EXPECT_EQ(dialog_->promptRows().size(), 12);
     press("Rendben");
     EXPECT_EQ(rowsOf(QStringLiteral("_sel"), {"ertek"}).size(), 12);
+}
+
+TEST_F(LastFiltTest, F12OrTheDotsLookTheValueUpInTheMasterTable)
+{
+    database_.sqlite(QStringLiteral("create table PARTNER (partnerid integer primary key, nev varchar(40), "
+                                    "varos varchar(30)); insert into PARTNER values (5, 'Alfa', 'Pécs'), "
+                                    "(17, 'Béta', 'Budapest')"));
+    prompt(4);
+    const auto &rows = dialog_->promptRows();
+    EXPECT_TRUE(rows[0]->lookupButton()->isHidden()) << "the amount has no master table";
+    EXPECT_FALSE(rows[3]->lookupButton()->isHidden());
+    // The user's part in each search list: the second partner, or Esc.
+    std::deque<Qt::Key> answers{Qt::Key_Down, Qt::Key_Escape};
+    QPointer<QWidget> answered;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        QWidget *list = QApplication::activeModalWidget();
+        if (!qobject_cast<ker_form *>(list) || list == answered || !QTest::qWaitForWindowActive(list))
+            return;
+        answered = list;
+        const Qt::Key key = answers.front();
+        answers.pop_front();
+        QTest::keyClick(list->windowHandle(), key);
+        if (key != Qt::Key_Escape)
+            QTest::keyClick(list->windowHandle(), Qt::Key_Return);
+    });
+    poll.start(5);
+    type(rows[3], QString());
+    QTest::keyClick(dialog_->windowHandle(), Qt::Key_F12);
+    EXPECT_EQ(rows[3]->value()->text(), QStringLiteral("17"));
+    testing::clickAt(rows[3]->lookupButton(), rows[3]->lookupButton()->rect().center());
+    EXPECT_EQ(rows[3]->value()->text(), QStringLiteral("17")) << "a cancelled list changes nothing";
+    EXPECT_TRUE(answers.empty());
+    EXPECT_FALSE(builderScope_->used(QStringLiteral("PARTNER")));
+    type(rows[0], QString());
+    QTest::keyClick(dialog_->windowHandle(), Qt::Key_F12);
+    EXPECT_EQ(host_.messages(), QStringList{"Nincs beállított törzskapcsolata!"});
 }
 
 }  // namespace
