@@ -7,6 +7,7 @@
 #include "foundation/control_host.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QWidget>
 
 namespace tav {
@@ -67,6 +68,10 @@ protected:
             gotFocus();
             break;
         case QEvent::FocusOut:
+            // A shortcut menu or a drop-down taking the keyboard is no leaving
+            // of the input: its rules run when the user really moves on.
+            if (static_cast<QFocusEvent *>(e)->reason() == Qt::PopupFocusReason)
+                break;
             if (focusColours())
                 paintControl(this, colours().color_write_b, colours().color_write_f);
             lostFocus();
