@@ -119,7 +119,9 @@ void a_ktextbox::calculate()
 
 void a_ktextbox::lostFocus()
 {
-    if (leftByKey_)
+    // Disabled under the cursor (an undo, the end of an edit): the user did
+    // not leave it, and its text is no entry to keep or check.
+    if (leftByKey_ || !isEnabled())
         return;
     commitToSource();
     leaving(entry_keys::lastKeyIn(this));

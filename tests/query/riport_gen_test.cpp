@@ -172,7 +172,9 @@ TEST_F(RiportGen, LandscapeNarrowsAWideRowAndMissingTablesAreNamed)
 
 TEST_F(RiportGen, TheBuildersRunReachesItAndAFailureIsShown)
 {
-    ASSERT_TRUE(registerRiportGen());
+    // Another test of the program may have registered it already (the query forms do).
+    registerRiportGen();
+    ASSERT_TRUE(SpecialPrograms::instance().contains(QStringLiteral("riport_gen")));
     ScriptedUiHost host;
     UiHost *previousHost = setUiHost(&host);
     const QString previousFolder = QDir::currentPath();

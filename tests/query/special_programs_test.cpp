@@ -58,11 +58,11 @@ TEST_F(SpecialProgramsTest, AnUnknownNameIsReportedAndNothingRuns)
 TEST_F(SpecialProgramsTest, TheFirstRegistrationOfANameStays)
 {
     int ran = 0;
-    ScopedSpecialProgram first(QStringLiteral("riport_gen"), [&](DataScope &, const QString &) { return ++ran, true; });
-    ScopedSpecialProgram second(QStringLiteral(" RIPORT_GEN "), [&](DataScope &, const QString &) { return false; });
+    ScopedSpecialProgram first(QStringLiteral("proba_gen"), [&](DataScope &, const QString &) { return ++ran, true; });
+    ScopedSpecialProgram second(QStringLiteral(" PROBA_GEN "), [&](DataScope &, const QString &) { return false; });
     EXPECT_TRUE(first.added());
     EXPECT_FALSE(second.added());
-    EXPECT_TRUE(SpecialPrograms::instance().run(QStringLiteral("Riport_Gen"), scope_));
+    EXPECT_TRUE(SpecialPrograms::instance().run(QStringLiteral("Proba_Gen"), scope_));
     EXPECT_EQ(ran, 1);
     EXPECT_FALSE(SpecialPrograms::instance().add(QString(), [](DataScope &, const QString &) { return true; }));
 }
