@@ -177,6 +177,10 @@ public:
     // Start an edit ('U', 'D', 'M'); false when the rights refuse (the form's
     // `rights_code` position of `fkodjog`: bit 1 new rows and copies, bit 2
     // changes). modify_row without a current row does nothing (true).
+    // Whether the user's rights character at the form's `rights_code`
+    // position holds `bit` (every user is checked); a form without a
+    // position allows everything.
+    bool hasRight(int bit) const;
     virtual bool insert_row();
     virtual bool duplicate_row();
     virtual bool modify_row();

@@ -16,13 +16,6 @@ namespace {
 
 constexpr int kDeleteRightBit = 3;
 
-// The bit of the form's character in the user's rights.
-bool rightsBitSet(int rightsCode, int bit)
-{
-    const QString &rights = publicVariables().fkodjog;
-    return rightsCode >= 1 && rightsCode <= rights.size() && (rights.at(rightsCode - 1).unicode() & (1 << bit)) != 0;
-}
-
 }  // namespace
 
 bool a_forms::delete_row()
@@ -32,7 +25,7 @@ bool a_forms::delete_row()
         return false;
     if (!before_del())
         return false;
-    if (rights_code != 0 && !rightsBitSet(rights_code, kDeleteRightBit)) {
+    if (!hasRight(kDeleteRightBit)) {
         messagebox2(QStringLiteral("Nincs joga a tétel törléshez!"), msgbox::IconStop);
         return false;
     }

@@ -20,18 +20,6 @@ namespace {
 constexpr int kInsertBit = 1;
 constexpr int kModifyBit = 2;
 
-// Whether the user's rights character at the form's position holds `bit`;
-// every user is checked, and a form without a position allows everything.
-bool rightsBit(int rights_code, int bit)
-{
-    if (rights_code == 0)
-        return true;
-    const QString &rights = publicVariables().fkodjog;
-    if (rights_code < 0 || rights_code > rights.size())
-        return false;
-    return (rights.at(rights_code - 1).unicode() >> bit & 1) != 0;
-}
-
 }  // namespace
 
 void a_forms::publishEditOperations()
@@ -84,9 +72,19 @@ void a_forms::focusFirstInput()
     entry_keys::passFocusOn(this, false);
 }
 
+bool a_forms::hasRight(int bit) const
+{
+    if (rights_code == 0)
+        return true;
+    const QString &rights = publicVariables().fkodjog;
+    if (rights_code < 0 || rights_code > rights.size())
+        return false;
+    return (rights.at(rights_code - 1).unicode() >> bit & 1) != 0;
+}
+
 bool a_forms::insert_row()
 {
-    if (!rightsBit(rights_code, kInsertBit)) {
+    if (!hasRight(kInsertBit)) {
         tav::messagebox2(QStringLiteral("Nincs joga az új tétel felviteléhez!"), msgbox::IconStop);
         return false;
     }
@@ -102,7 +100,7 @@ bool a_forms::insert_row()
 
 bool a_forms::duplicate_row()
 {
-    if (!rightsBit(rights_code, kInsertBit)) {
+    if (!hasRight(kInsertBit)) {
         tav::messagebox2(QStringLiteral("Nincs joga az új tétel felviteléhez!"), msgbox::IconStop);
         return false;
     }
@@ -130,7 +128,7 @@ bool a_forms::modify_row()
     const ResultSet *rows = list();
     if (!rows || rows->eof() || rows->bof() || rows->recCount() == 0)
         return true;
-    if (!rightsBit(rights_code, kModifyBit)) {
+    if (!hasRight(kModifyBit)) {
         tav::messagebox2(QStringLiteral("Nincs joga a módosításhoz!"), msgbox::IconStop);
         return false;
     }

@@ -180,10 +180,7 @@ void evek::ujrakonyvel()
 
 bool evek::mayModify() const
 {
-    const PublicVariables &pv = publicVariables();
-    const bool allowed = rights_code == 0
-                         || (rights_code > 0 && rights_code <= pv.fkodjog.size()
-                             && (pv.fkodjog.at(rights_code - 1).unicode() & 4) != 0);
+    const bool allowed = hasRight(2);  // bit 2: changes
     if (!allowed)
         tav::messagebox2(QStringLiteral("Nincs joga a módosításhoz!"), msgbox::IconStop);
     return allowed;

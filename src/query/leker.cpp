@@ -211,9 +211,9 @@ void leker::buildEredmenyHelye(QWidget *page)
     ido->setGeometry(10, 72, 150, 24);
     ido->setControlSource(QStringLiteral("_lek.ido"));
     placedCaption(QStringLiteral("Speciális vezérlő:"), page, 10, 112, 150);
-    spec = new a_textbox(page);
-    spec->setGeometry(164, 112, 200, 24);
-    spec->setControlSource(QStringLiteral("_lek.spec"));
+    vezerlo = new a_textbox(page);
+    vezerlo->setGeometry(164, 112, 200, 24);
+    vezerlo->setControlSource(QStringLiteral("_lek.spec"));
     placedCaption(QStringLiteral("Állomány neve:"), page, 10, 146, 150);
     allomanyNeve = new a_textboxd(page);
     allomanyNeve->setGeometry(164, 146, 570, 24);

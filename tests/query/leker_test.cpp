@@ -270,7 +270,7 @@ TEST_F(QueryForm, AMissingOwnTemplateGivesTheGeneratedReport)
     ASSERT_TRUE(open({QStringLiteral("SZAMLA"), QStringLiteral("SZAMLA"), QStringLiteral("forg")}));
     EXPECT_EQ(form_->cim->text(), QStringLiteral("Forgalom"));
     QTest::mouseClick(form_->lapok->tabBar(), Qt::LeftButton, {}, form_->lapok->tabBar()->tabRect(leker::EredmenyHelye).center());
-    QLineEdit *spec = form_->spec;
+    QLineEdit *spec = form_->vezerlo;
     clickAt(spec, Qt::LeftButton);
     tav::testing::typeText(spec, QStringLiteral("nincsilyen"));
     QString report;

@@ -139,16 +139,16 @@ Decimal columnNumber(sqlite3_stmt *statement, int column, int exponent, int deci
         .withScale(decimals);
 }
 
-Value columnValue(sqlite3_stmt *statement, int column, const LocalSql::Column &spec)
+Value columnValue(sqlite3_stmt *statement, int column, const LocalSql::Column &described)
 {
-    const Field &field = spec.field;
+    const Field &field = described.field;
     if (sqlite3_column_type(statement, column) == SQLITE_NULL)
         return Value::blank(field.type, field.width);
     switch (field.type) {
-    case Type::Numeric: return Value::number(columnNumber(statement, column, spec.scaleExponent, field.decimals));
-    case Type::Currency: return Value::currency(columnNumber(statement, column, spec.scaleExponent, 4));
-    case Type::Float: return Value::floating(columnNumber(statement, column, spec.scaleExponent, field.decimals).toDouble());
-    case Type::Integer: return Value::integer(columnNumber(statement, column, spec.scaleExponent, 0).toInt64());
+    case Type::Numeric: return Value::number(columnNumber(statement, column, described.scaleExponent, field.decimals));
+    case Type::Currency: return Value::currency(columnNumber(statement, column, described.scaleExponent, 4));
+    case Type::Float: return Value::floating(columnNumber(statement, column, described.scaleExponent, field.decimals).toDouble());
+    case Type::Integer: return Value::integer(columnNumber(statement, column, described.scaleExponent, 0).toInt64());
     case Type::Logical: return Value::logical(sqlite3_column_int64(statement, column) != 0);
     case Type::Date: return Value::date(Date::parse(columnText(statement, column)));
     case Type::DateTime: return Value::dateTime(DateTime::parse(columnText(statement, column)));
