@@ -270,9 +270,9 @@ TEST_F(QueryForm, AMissingOwnTemplateGivesTheGeneratedReport)
     ASSERT_TRUE(open({QStringLiteral("SZAMLA"), QStringLiteral("SZAMLA"), QStringLiteral("forg")}));
     EXPECT_EQ(form_->cim->text(), QStringLiteral("Forgalom"));
     QTest::mouseClick(form_->lapok->tabBar(), Qt::LeftButton, {}, form_->lapok->tabBar()->tabRect(leker::EredmenyHelye).center());
-    QLineEdit *spec = form_->vezerlo;
-    clickAt(spec, Qt::LeftButton);
-    tav::testing::typeText(spec, QStringLiteral("nincsilyen"));
+    QLineEdit *vezerlo = form_->vezerlo;
+    clickAt(vezerlo, Qt::LeftButton);
+    tav::testing::typeText(vezerlo, QStringLiteral("nincsilyen"));
     QString report;
     WhenShown closing("output", [&report](QWidget *output) {
         report = static_cast<tav::output *>(output)->report_file;
