@@ -7,6 +7,7 @@
 #include "db/sql_lexer.h"
 #include "foundation/call_sql.h"
 #include "foundation/nuse.h"
+#include "foundation/routine_registry.h"
 #include "foundation/utility.h"
 #include "platform/rows/data_scope.h"
 #include "platform/state/public_variables.h"
@@ -548,8 +549,9 @@ bool QueryBuilder::finalStatement(const QStringList &chain)
         tablesOfRows << LocalSql::RowTable{name, set(name)->store()};
         rowids << name + QStringLiteral(".rowid");
     }
+    // The joined result's conditions and computed fields are the user's text.
     const auto rowFunction = [&](const QString &text, QString &call) {
-        const Expression expression = Expression::compile(text);
+        const Expression expression = Expression::compile(text, userExpressionRegistry());
         const QString name = QStringLiteral("xf%1").arg(functions_++);
         if (!expression.isValid() || !local_.addRowFunction(name, expression, tablesOfRows)) {
             messagebox2(QStringLiteral("Hibás kifejezés: ") + text + QLatin1Char('\n')
