@@ -19,6 +19,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <algorithm>
 #include <functional>
 
 namespace tav {
@@ -259,6 +260,10 @@ void field_choi::useForCustomExpression()
 {
     customExpression_ = true;
     kepzettCimke->setText(QStringLiteral("Egyedi kifejezés"));
+    // The longer caption pushes the box to the right.
+    const int captionWidth = std::max(kepzettCimke->width(), kepzettCimke->sizeHint().width() + 4);
+    kepzettCimke->resize(captionWidth, kepzettCimke->height());
+    kepzett->setGeometry(captionWidth + 2, kepzett->y(), pont->x() - 4 - (captionWidth + 2), kepzett->height());
     kepzett->setMaxLength(50);
 }
 

@@ -19,6 +19,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -171,10 +172,11 @@ szur::szur(a_form &host, std::unique_ptr<QueryBuilder> own, QueryBuilder *shared
     conditionGrid = new a_grid(this);
     conditionGrid->setReadOnly(true);
     conditionGrid->setResultSet(scope->set(QStringLiteral("_sel")));
-    conditionGrid->setColumns({{QStringLiteral("fejlec"), QStringLiteral("Mező"), 130, {}},
+    conditionGrid->setColumns({{QStringLiteral("fejlec"), QStringLiteral("Mező"), 120, {}},
                                {QStringLiteral("rel"), QStringLiteral("Reláció"), 55, {}},
-                               {QStringLiteral("ertek"), QStringLiteral("Érték"), 150, {}},
-                               {QStringLiteral("kapcs"), QStringLiteral("Kapcsolódás"), 85, {}}});
+                               {QStringLiteral("ertek"), QStringLiteral("Érték"), 120, {}},
+                               {QStringLiteral("kapcs"), QStringLiteral("Kapcsolódás"), 80, {}}});
+    conditionGrid->horizontalHeader()->setStretchLastSection(true);
     connect(conditionGrid, &a_grid::rowChanged, this, [this] { chooseValueEditor(true); });
     connect(conditionGrid, &QAbstractItemView::clicked, this,
             [this](const QModelIndex &index) { conditionClicked(index.column()); });
@@ -203,17 +205,18 @@ szur::szur(a_form &host, std::unique_ptr<QueryBuilder> own, QueryBuilder *shared
     connect(addButton, &QPushButton::clicked, this, [this] { addCondition(); });
     connect(deleteButton, &QPushButton::clicked, this, [this] { deleteCondition(); });
 
+    // Two editors a line, each under its label: the value gets the room a narrow host has.
     auto *editors = new QGridLayout;
     editors->addWidget(new QLabel(QStringLiteral("Mező"), this), 0, 0);
     editors->addWidget(new QLabel(QStringLiteral("Reláció"), this), 0, 1);
-    editors->addWidget(valueLabel, 0, 2);
-    editors->addWidget(new QLabel(QStringLiteral("Kapcsolódás"), this), 0, 3);
     editors->addWidget(fieldBox, 1, 0);
     editors->addWidget(relationBox, 1, 1);
-    editors->addWidget(valueBox, 1, 2);
-    editors->addWidget(valueList, 1, 2);
-    editors->addWidget(connectorBox, 1, 3);
-    editors->setColumnStretch(2, 1);
+    editors->addWidget(valueLabel, 2, 0);
+    editors->addWidget(new QLabel(QStringLiteral("Kapcsolódás"), this), 2, 1);
+    editors->addWidget(valueBox, 3, 0);
+    editors->addWidget(valueList, 3, 0);
+    editors->addWidget(connectorBox, 3, 1);
+    editors->setColumnStretch(0, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(addButton);
