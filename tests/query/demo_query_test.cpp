@@ -23,11 +23,15 @@
 #include "platform/chart/chart_view.h"
 #include "platform/qt_app.h"
 #include "platform/rows/data_scope.h"
+#include "query/calcul.h"
 #include "query/field_choi.h"
+#include "query/groups.h"
 #include "query/last_filt.h"
 #include "query/leker.h"
 #include "query/option_group.h"
 #include "query/output.h"
+#include "query/printwhen.h"
+#include "query/properties.h"
 #include "query/query_forms.h"
 #include "query/query_list.h"
 #include "query/row_access.h"
@@ -37,6 +41,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHash>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
@@ -47,6 +52,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <functional>
 
 #include <algorithm>
 #include <map>
@@ -293,6 +299,124 @@ TEST_F(DemoQuery, ANewUserSumsThePartnersInvoicesToPdfAndGetsTheSameFromTheSaved
     EXPECT_TRUE(form_.isNull());
     ASSERT_TRUE(open({QStringLiteral("SZAMLA"), QStringLiteral("SZAMLA"), QStringLiteral("partnerek_forgalma")}));
     EXPECT_EQ(collectToPdf(QStringLiteral("2026.07.01")), first);
+}
+
+// Clicks a check box or an option button where a user does: on its box.
+void tick(QAbstractButton *button)
+{
+    clickAt(button, Qt::LeftButton, QPoint(8, button->height() / 2));
+}
+
+// The layout dialog `name` that `open` brings up, answered by `act`.
+void answerDialog(const char *name, const std::function<void()> &open, const std::function<void(QWidget *)> &act)
+{
+    WhenShown shown(name, act);
+    open();
+    EXPECT_TRUE(shown.happened()) << name;
+}
+
+// The dialog `name` that a right click on the item of `recno` in `list` opens
+// (it opens as the button goes down), answered by `act` once the user has let go.
+void answerRightClick(const char *name, query_list *list, int recno, const std::function<void(QWidget *)> &act)
+{
+    answerDialog(name, [list, recno] { clickAt(list->viewport(), Qt::RightButton, list->itemRect(recno).center()); },
+                 [act](QWidget *window) {
+                     QTest::mouseRelease(window->windowHandle(), Qt::RightButton, {}, QPoint(2, 2));
+                     act(window);
+                 });
+}
+
+// The total a column gets in "Kalkuláció" (option `code` + 1), opened from
+// the dialog's button `kalkulacio`.
+void chooseTotal(QAbstractButton *kalkulacio, int code)
+{
+    answerDialog("calcul", [kalkulacio] { clickAt(kalkulacio, Qt::LeftButton); }, [code](QWidget *window) {
+        auto *dialog = static_cast<calcul *>(window);
+        tick(dialog->opciok->button(code + 1));
+        clickAt(dialog->rendben, Qt::LeftButton);
+    });
+}
+
+TEST_F(DemoQuery, APagePerPartnerNumberedFromOneWithItsSumTheNameOnceAndTheAverageAtTheEnd)
+{
+    ASSERT_TRUE(open({QStringLiteral("SZAMLA")}));
+    clickAt(form_->mezok->grid->viewport(), Qt::LeftButton, form_->mezok->grid->linkCell(field("SZAMLA", "partnerid")).center());
+    choose("PARTNER", "nev");
+    clickAt(form_->mezok->elozo, Qt::LeftButton);
+    choose("SZAMLA", "szamlaszam");
+    choose("SZAMLA", "osszeg");
+    const int nev = field("PARTNER", "nev"), osszeg = field("SZAMLA", "osszeg");
+
+    // The name printed once, the amount summed per group: from the chosen list.
+    answerRightClick("properties", form_->kivalasztott, nev, [](QWidget *window) {
+        auto *dialog = static_cast<properties *>(window);
+        answerDialog("printwhen", [dialog] { clickAt(dialog->specialis, Qt::LeftButton); }, [](QWidget *shown) {
+            auto *special = static_cast<printwhen *>(shown);
+            tick(special->elnyomas);
+            clickAt(special->rendben, Qt::LeftButton);
+        });
+        clickAt(dialog->megse, Qt::LeftButton);
+    });
+    answerRightClick("properties", form_->kivalasztott, osszeg, [](QWidget *window) {
+        auto *dialog = static_cast<properties *>(window);
+        chooseTotal(dialog->kalkulacio, 2);
+        clickAt(dialog->megse, Qt::LeftButton);
+    });
+    // Group A on the name, each on a page of its own numbered from 1; the
+    // average of the amounts at the end of the report: from the sort list.
+    page(leker::Elrendezes);
+    answerRightClick("groups", form_->rendezettseg, nev, [](QWidget *window) {
+        auto *dialog = static_cast<groups *>(window);
+        clickAt(dialog->csoportjel, Qt::LeftButton);
+        tav::testing::typeText(dialog->csoportjel, QStringLiteral("a"));
+        tick(dialog->kulonlap);
+        tick(dialog->lapszam);
+        clickAt(dialog->rendben, Qt::LeftButton);
+    });
+    answerRightClick("groups", form_->rendezettseg, osszeg, [](QWidget *window) {
+        auto *dialog = static_cast<groups *>(window);
+        chooseTotal(dialog->kalkulacio, 3);
+        clickAt(dialog->megse, Qt::LeftButton);
+    });
+
+    const QString text = collectToPdf(QString());
+    ASSERT_FALSE(text.isEmpty()) << host_.messages().join(u'|').toStdString();
+    QStringList pages = text.split(u'\f');
+    if (pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    const QStringList sums = partnerSums("2025-01-01");
+    ASSERT_EQ(sums.size(), 40);
+    QStringList names;
+    for (const QString &row : sums)
+        names << row.section(u'|', 0, 0);
+    // Each page: one partner, its name once, the page number counted from its first page.
+    QString previous;
+    int number = 0;
+    QHash<QString, QString> lastPageOf;
+    for (int i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(QStringLiteral("page %1").arg(i + 1).toStdString());
+        QStringList here;
+        for (const QString &name : names)
+            if (pages[i].contains(name))
+                here << name;
+        // The summary may stand on a page of its own at the end.
+        if (here.isEmpty() && i == pages.size() - 1 && pages[i].contains(QStringLiteral("Összesen")))
+            continue;
+        ASSERT_EQ(here.size(), 1) << here.join(u',').toStdString() << "\n" << pages[i].toStdString();
+        EXPECT_EQ(pages[i].count(here[0]), 1) << pages[i].toStdString();
+        number = here[0] == previous ? number + 1 : 1;
+        previous = here[0];
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("%1. oldal").arg(number))) << pages[i].toStdString();
+        lastPageOf.insert(here[0], pages[i]);
+    }
+    EXPECT_EQ(lastPageOf.size(), 40);
+    for (const QString &row : sums)
+        EXPECT_TRUE(lastPageOf.value(row.section(u'|', 0, 0)).contains(row.section(u'|', 1))) << "the group's sum: " << row.toStdString();
+    EXPECT_TRUE(call_sql(SqlCaller{&scope_, nullptr}, QStringLiteral("select printf('%.2f', avg(osszeg)) as atlag from szamla"),
+                         QStringLiteral("atlag")));
+    const QString average = rows::text(*scope_.set(QStringLiteral("atlag")), "atlag");
+    EXPECT_TRUE(pages.last().contains(QStringLiteral("Összesen")) && pages.last().contains(average))
+        << average.toStdString() << "\n" << pages.last().toStdString();
 }
 
 TEST_F(DemoQuery, TheStoredTurnoverGroupsByPartnerWithASumPerGroupAndTheNameOnce)
