@@ -1,6 +1,7 @@
 #include "demo_forms.h"
 
 #include "entry/a_kcheck.h"
+#include "entry/a_ker.h"
 #include "entry/a_ktextbox.h"
 #include "entry/history_form.h"
 #include "foundation/a_date.h"
@@ -41,6 +42,22 @@ struct FormRows {
     }
 };
 
+// The partner's town: picked from `varosok` by id, or from its list.
+void addTownLookup(FormRows &rows)
+{
+    auto *town = new a_ker(rows.form);
+    town->setObjectName(QStringLiteral("varos"));
+    town->torzs = QStringLiteral("varosok");
+    town->torzsid = QStringLiteral("varosid");
+    town->torzskod = QStringLiteral("varosirsz");
+    town->A_ktextbox1->setControlSource(QStringLiteral("t.varosid"));
+    town->A_textbox1->setControlSource(QStringLiteral("t.varosnev"));
+    auto *label = new a_label(QStringLiteral("Város"), rows.form);
+    label->setGeometry(16, rows.top + 3, 110, 20);
+    town->setGeometry(130, rows.top, 260, 24);
+    rows.top += 32;
+}
+
 }  // namespace
 
 void registerDemoForms()
@@ -66,7 +83,7 @@ partnerek::partnerek(const FormArguments &arguments, QWidget *parent, std::share
     rows.add(QStringLiteral("Azonosító"), "t.partnerid", 100, new a_ktextbox(this));
     rows.add(QStringLiteral("Kód"), "t.kod", 100, new a_ktextbox(this));
     rows.add(QStringLiteral("Név"), "t.nev", 300, new a_ktextbox(this));
-    rows.add(QStringLiteral("Város"), "t.varosnev", 200, new a_textboxd(this));
+    addTownLookup(rows);
     rows.add(QStringLiteral("Hitelkeret"), "t.hitelkeret", 120, new a_ktextbox(this));
     rows.add(QStringLiteral("Aktív"), "t.aktiv", 120, new a_kcheck(this));
     rows.add(QStringLiteral("Belépés"), "t.belepes", 100, new a_ktextbox(this));

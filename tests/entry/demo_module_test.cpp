@@ -1,11 +1,12 @@
 #include "../foundation/user_input.h"
 #include "demo_module/demo_forms.h"
+#include "entry/a_ker.h"
+#include "entry/ker_form.h"
 #include "entry_fixture.h"
 #include "foundation/base_controls.h"
 #include "foundation/class_registry.h"
 #include "foundation/form_windows.h"
 #include "maintenance/maintenance_forms.h"
-#include "foundation/user_input.h"
 #include "platform/rows/data_scope.h"
 #include "platform/state/clock.h"
 
@@ -22,6 +23,10 @@
 
 namespace tav {
 namespace {
+
+using testing::clickAt;
+using testing::pressKey;
+using testing::typeText;
 
 // The demo module's window on the demo database, a clerk with the rights of
 // both forms logged in, the booking year 2026.
@@ -99,6 +104,53 @@ TEST_F(DemoModule, ANewUserSeesTheFirstPartnerAndReopeningReturnsToThePlace)
     EXPECT_EQ(shown(form, "t.nev"), QStringLiteral("Nagy Erzsébet"));
     EXPECT_EQ(form->parentWidget()->pos(), QPoint(60, 40));
     EXPECT_TRUE(ui_.messages().isEmpty()) << ui_.messages().join(u'|').toStdString();
+}
+
+// The partner's town is a lookup over the towns: a typed id fills the name,
+// the button's list picks another, and the save keeps the picked one.
+TEST_F(DemoModule, ThePartnersTownIsPickedByIdOrFromTheList)
+{
+    publicVariables().fkodjog[0] = QChar(0x7f);  // the partners may be changed
+    choose(window_->partnerekAction());
+    a_forms *form = openForm("partnerek");
+    ASSERT_TRUE(form) << ui_.messages().join(u'|').toStdString();
+    auto *town = form->findChild<a_ker *>(QStringLiteral("varos"));
+    ASSERT_TRUE(town);
+    EXPECT_EQ(town->A_textbox1->text().trimmed(), QStringLiteral("Debrecen"));
+    EXPECT_FALSE(town->a_kerbtn->isEnabled()) << "browsing";
+
+    ASSERT_TRUE(form->modify_row());
+    ASSERT_TRUE(town->a_kerbtn->isEnabled());
+    clickAt(town->A_ktextbox1, town->A_ktextbox1->rect().center());
+    town->A_ktextbox1->selectAll();
+    pressKey(form, Qt::Key_Backspace);
+    typeText(form, QStringLiteral("3"));
+    pressKey(form, Qt::Key_Tab);
+    for (int i = 0; i < 10; ++i)
+        QTest::qWait(5);
+    EXPECT_EQ(town->A_textbox1->text().trimmed(), QStringLiteral("Szeged"));
+
+    // The list opens modal: the last town is taken there.
+    bool picked = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&picked] {
+        auto *list = qobject_cast<ker_form *>(QApplication::activeModalWidget());
+        if (picked || !list || !list->isVisible() || !QTest::qWaitForWindowActive(list))
+            return;
+        picked = true;
+        pressKey(list, Qt::Key_End);
+        pressKey(list, Qt::Key_Return);
+    });
+    poll.start(5);
+    clickAt(town->a_kerbtn, town->a_kerbtn->rect().center());
+    for (int i = 0; i < 10; ++i)
+        QTest::qWait(5);
+    poll.stop();
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(town->A_textbox1->text().trimmed(), QStringLiteral("Győr"));
+    EXPECT_EQ(form->t()->value(QStringLiteral("varosid"))->toInt(), 5);
+    ASSERT_EQ(form->save_sql(), a_forms::WriteResult::Written) << ui_.messages().join(u'|').toStdString();
+    EXPECT_EQ(form->list()->value(QStringLiteral("varosid"))->toInt(), 5);
 }
 
 TEST_F(DemoModule, ThePettyCashShowsTheBookingYearsSlips)
