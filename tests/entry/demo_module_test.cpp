@@ -60,10 +60,10 @@ protected:
             if (candidate->menu() && candidate->menu()->actions().contains(item))
                 menuAction = candidate;
         ASSERT_TRUE(menuAction);
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menuAction).center());
+        testing::clickAt(bar, bar->actionGeometry(menuAction).center());
         QMenu *menu = menuAction->menu();
         ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        testing::clickAt(menu, menu->actionGeometry(item).center());
     }
     a_forms *openForm(const char *name) const
     {
@@ -104,53 +104,6 @@ TEST_F(DemoModule, ANewUserSeesTheFirstPartnerAndReopeningReturnsToThePlace)
     EXPECT_EQ(shown(form, "t.nev"), QStringLiteral("Nagy Erzsébet"));
     EXPECT_EQ(form->parentWidget()->pos(), QPoint(60, 40));
     EXPECT_TRUE(ui_.messages().isEmpty()) << ui_.messages().join(u'|').toStdString();
-}
-
-// The partner's town is a lookup over the towns: a typed id fills the name,
-// the button's list picks another, and the save keeps the picked one.
-TEST_F(DemoModule, ThePartnersTownIsPickedByIdOrFromTheList)
-{
-    publicVariables().fkodjog[0] = QChar(0x7f);  // the partners may be changed
-    choose(window_->partnerekAction());
-    a_forms *form = openForm("partnerek");
-    ASSERT_TRUE(form) << ui_.messages().join(u'|').toStdString();
-    auto *town = form->findChild<a_ker *>(QStringLiteral("varos"));
-    ASSERT_TRUE(town);
-    EXPECT_EQ(town->A_textbox1->text().trimmed(), QStringLiteral("Debrecen"));
-    EXPECT_FALSE(town->a_kerbtn->isEnabled()) << "browsing";
-
-    ASSERT_TRUE(form->modify_row());
-    ASSERT_TRUE(town->a_kerbtn->isEnabled());
-    clickAt(town->A_ktextbox1, town->A_ktextbox1->rect().center());
-    town->A_ktextbox1->selectAll();
-    pressKey(form, Qt::Key_Backspace);
-    typeText(form, QStringLiteral("3"));
-    pressKey(form, Qt::Key_Tab);
-    for (int i = 0; i < 10; ++i)
-        QTest::qWait(5);
-    EXPECT_EQ(town->A_textbox1->text().trimmed(), QStringLiteral("Szeged"));
-
-    // The list opens modal: the last town is taken there.
-    bool picked = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &poll, [&picked] {
-        auto *list = qobject_cast<ker_form *>(QApplication::activeModalWidget());
-        if (picked || !list || !list->isVisible() || !QTest::qWaitForWindowActive(list))
-            return;
-        picked = true;
-        pressKey(list, Qt::Key_End);
-        pressKey(list, Qt::Key_Return);
-    });
-    poll.start(5);
-    clickAt(town->a_kerbtn, town->a_kerbtn->rect().center());
-    for (int i = 0; i < 10; ++i)
-        QTest::qWait(5);
-    poll.stop();
-    ASSERT_TRUE(picked);
-    EXPECT_EQ(town->A_textbox1->text().trimmed(), QStringLiteral("Győr"));
-    EXPECT_EQ(form->t()->value(QStringLiteral("varosid"))->toInt(), 5);
-    ASSERT_EQ(form->save_sql(), a_forms::WriteResult::Written) << ui_.messages().join(u'|').toStdString();
-    EXPECT_EQ(form->list()->value(QStringLiteral("varosid"))->toInt(), 5);
 }
 
 TEST_F(DemoModule, ThePettyCashShowsTheBookingYearsSlips)
@@ -312,6 +265,57 @@ TEST_F(DemoPartnerEditing, ANewPartnerStartsWithTheDefaultsAndMegseLeavesIt)
     chooseFromFormMenu(form, QStringLiteral("Mégse"));
     EXPECT_EQ(form->editmode(), QStringLiteral("N"));
     EXPECT_EQ(shown(form, "t.nev"), QStringLiteral("Nagy Anna"));
+    EXPECT_TRUE(ui_.messages().isEmpty()) << ui_.messages().join(u'|').toStdString();
+}
+
+// The partner's town is a lookup over the towns: a typed id fills the name,
+// the button's list picks another, and PgDn saves the picked one.
+TEST_F(DemoPartnerEditing, ThePartnersTownIsPickedByIdOrFromTheListAndSaved)
+{
+    publicVariables().fkodjog = QStringLiteral("?????");
+    choose(window_->partnerekAction());
+    a_forms *form = openForm("partnerek");
+    ASSERT_TRUE(form) << ui_.messages().join(u'|').toStdString();
+    auto *town = form->findChild<a_ker *>(QStringLiteral("varos"));
+    ASSERT_TRUE(town);
+    EXPECT_EQ(town->A_textbox1->text().trimmed(), QStringLiteral("Debrecen"));
+    EXPECT_FALSE(town->a_kerbtn->isEnabled()) << "browsing";
+
+    chooseFromFormMenu(form, QStringLiteral("Javítás"));
+    ASSERT_EQ(form->editmode(), QStringLiteral("M")) << ui_.messages().join(u'|').toStdString();
+    ASSERT_TRUE(town->a_kerbtn->isEnabled());
+    clickAt(town->A_ktextbox1, town->A_ktextbox1->rect().center());
+    pressKey(form, Qt::Key_End);
+    pressKey(form, Qt::Key_Backspace);
+    typeText(form, QStringLiteral("3"));
+    pressKey(form, Qt::Key_Tab);
+    ASSERT_TRUE(QTest::qWaitFor([town] { return town->A_textbox1->text().trimmed() == u"Szeged"; }, 500))
+        << town->A_textbox1->text().toStdString();
+    EXPECT_EQ(form->t()->value(QStringLiteral("varosid"))->toInt(), 3);
+
+    // The list opens modal: the last town is taken there.
+    bool picked = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&picked] {
+        auto *list = qobject_cast<ker_form *>(QApplication::activeModalWidget());
+        if (picked || !list || !list->isVisible() || !QTest::qWaitForWindowActive(list))
+            return;
+        picked = true;
+        pressKey(list, Qt::Key_End);
+        pressKey(list, Qt::Key_Return);
+    });
+    poll.start(5);
+    clickAt(town->a_kerbtn, town->a_kerbtn->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&picked] { return picked && !QApplication::activeModalWidget(); }, 2000));
+    poll.stop();
+    EXPECT_EQ(town->A_textbox1->text().trimmed(), QStringLiteral("Győr"));
+    EXPECT_EQ(form->t()->value(QStringLiteral("varosid"))->toInt(), 5);
+
+    pressKey(form, Qt::Key_PageDown);
+    ASSERT_TRUE(QTest::qWaitFor([form] { return form->editmode() == u"N"; }, 2000)) << ui_.messages().join(u'|').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("select varosid from partner where kod = 'P0001'")), QList<QStringList>{{QStringLiteral("5")}});
+    EXPECT_EQ(form->list()->value(QStringLiteral("varosid"))->toInt(), 5);
+    EXPECT_EQ(town->A_textbox1->text().trimmed(), QStringLiteral("Győr")) << "the row as read back";
     EXPECT_TRUE(ui_.messages().isEmpty()) << ui_.messages().join(u'|').toStdString();
 }
 
