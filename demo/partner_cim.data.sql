@@ -17,7 +17,8 @@ insert into tlt (strunev, fejlec, evfuggo, realtabla) values ('UTCAK', 'Utcák',
 insert into mlt (strunev, field_name, field_type, field_len, field_dec, fejlec, lekfej, kezelfunk,
                  torzskapcs, torzsid, torzskod, torzsnev, torzsother, defaultpar, picturepar) values
     ('UTCAK', 'utcaid', 'I', 10, 0, 'Azonosító', 'Azon.', 'I', '', '', '', '', '', '', ''),
-    ('UTCAK', 'utcanev', 'C', 60, 0, 'Utca', 'Utca', 'K', '', '', '', '', '', '', '');
+    ('UTCAK', 'utcanev', 'C', 60, 0, 'Utca', 'Utca', 'K', '', '', '', '', '', '', ''),
+    ('UTCAK', 'varosid', 'I', 10, 0, 'Város', 'Város', '', '', '', '', '', '', '', '');
 
 -- The streets of utcak are one per town, with the town's id as their own.
 update partner set utcaid = varosid,

@@ -6,4 +6,6 @@ insert into mlt (strunev, field_name, field_type, field_len, field_dec, fejlec, 
                  torzskapcs, torzsid, torzskod, torzsnev, torzsother, defaultpar, picturepar) values
     ('VAROSOK', 'varosid', 'I', 10, 0, 'Azonosító', 'Azon.', 'I', '', '', '', '', '', '', ''),
     ('VAROSOK', 'varosnev', 'C', 40, 0, 'Város', 'Város', 'K', '', '', '', '', '', '', ''),
-    ('VAROSOK', 'varosirsz', 'C', 10, 0, 'Irányítószám', 'Irsz.', '', '', '', '', '', '', '', '');
+    ('VAROSOK', 'varosirsz', 'C', 10, 0, 'Irányítószám', 'Irsz.', '', '', '', '', '', '', '', ''),
+    ('VAROSOK', 'kerulet', 'C', 10, 0, 'Kerület', 'Ker.', '', '', '', '', '', '', '', ''),
+    ('VAROSOK', 'orszagid', 'I', 10, 0, 'Ország', 'Ország', '', '', '', '', '', '', '', '');
