@@ -1,6 +1,7 @@
 #include "demo_forms.h"
 
 #include "entry/a_kcheck.h"
+#include "entry/a_ker.h"
 #include "entry/a_ktextbox.h"
 #include "entry/history_form.h"
 #include "foundation/a_date.h"
@@ -12,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <algorithm>
 
 namespace tav::demo_module {
 
@@ -24,6 +26,7 @@ struct FormRows {
     QWidget *form;
     int top = 20;
     int count = 0;
+    int width = 470;  //!< the form's width; a wide row widens it
 
     template <class Input>
     Input *add(const QString &caption, const char *source, int width, Input *input)
@@ -40,6 +43,36 @@ struct FormRows {
         return input;
     }
 };
+
+// The partner's town: picked from `varosok` by id, or from its list.
+void addTownLookup(FormRows &rows)
+{
+    auto *town = new a_ker(rows.form);
+    town->setObjectName(QStringLiteral("varos"));
+    town->torzs = QStringLiteral("varosok");
+    town->torzsid = QStringLiteral("varosid");
+    town->torzskod = QStringLiteral("varosirsz");
+    town->A_ktextbox1->setControlSource(QStringLiteral("t.varosid"));
+    town->A_textbox1->setControlSource(QStringLiteral("t.varosnev"));
+    auto *label = new a_label(QStringLiteral("Város"), rows.form);
+    label->setGeometry(16, rows.top + 3, 110, 20);
+    town->setGeometry(130, rows.top, 260, 24);
+    rows.top += 32;
+}
+
+// The partner's address: the street picked from `utcak`, the house number and
+// the rest in the form's address set.
+void addAddressBlock(FormRows &rows)
+{
+    auto *address = new a_cim(rows.form);
+    address->setObjectName(QStringLiteral("cim"));
+    auto *label = new a_label(QStringLiteral("Cím"), rows.form);
+    label->setGeometry(16, rows.top + 3, 110, 20);
+    address->move(130, rows.top);
+    // Room to the right of the block, where a right click opens the form's menu.
+    rows.width = std::max(rows.width, 130 + address->width() + 40);
+    rows.top += 32;
+}
 
 }  // namespace
 
@@ -66,12 +99,13 @@ partnerek::partnerek(const FormArguments &arguments, QWidget *parent, std::share
     rows.add(QStringLiteral("Azonosító"), "t.partnerid", 100, new a_ktextbox(this));
     rows.add(QStringLiteral("Kód"), "t.kod", 100, new a_ktextbox(this));
     rows.add(QStringLiteral("Név"), "t.nev", 300, new a_ktextbox(this));
-    rows.add(QStringLiteral("Város"), "t.varosnev", 200, new a_textboxd(this));
+    addTownLookup(rows);
+    addAddressBlock(rows);
     rows.add(QStringLiteral("Hitelkeret"), "t.hitelkeret", 120, new a_ktextbox(this));
     rows.add(QStringLiteral("Aktív"), "t.aktiv", 120, new a_kcheck(this));
     rows.add(QStringLiteral("Belépés"), "t.belepes", 100, new a_ktextbox(this));
     rows.add(QStringLiteral("Rögzítve"), "t.cretime", 160, new a_ktextbox(this));
-    resize(470, rows.top + 20);
+    resize(rows.width, rows.top + 20);
     searchByName();
 }
 

@@ -4,6 +4,7 @@
 
 #include "entry/a_forms.h"
 
+#include "entry/a_ker.h"
 #include "entry/dictionary_rules.h"
 #include "entry/entry_host.h"
 #include "entry/form_inputs.h"
@@ -56,6 +57,11 @@ bool a_forms::before_insert(QWidget *container)
             break;
         case control_kind::container:
         case control_kind::pageframe:
+            // A lookup whose typed value the master does not hold (its list
+            // was cancelled) is refused whatever its field's rules say.
+            if (auto *lookup = qobject_cast<a_ker *>(control);
+                lookup && !lookup->check_before_save(inputCaption(form_input(lookup->A_ktextbox1))))
+                passed = false;
             // Every container and page: an input the user never reached is
             // checked as strictly as one they left.
             if (!before_insert(control))

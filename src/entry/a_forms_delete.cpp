@@ -4,6 +4,7 @@
 #include "entry/a_forms.h"
 
 #include "db/statement.h"
+#include "entry/address_set.h"
 #include "foundation/record_lock.h"
 #include "foundation/sql_connection.h"
 #include "foundation/utility.h"
@@ -82,6 +83,7 @@ void a_forms::blankEditBuffer()
     const std::shared_ptr<ResultSet> blank = buffer->copyStructure(QStringLiteral("t"));
     blank->appendBlank();
     dataScope().open(blank, QStringLiteral("t"), false);
+    openAddressSet(*this, dataScope());
 }
 
 }  // namespace tav

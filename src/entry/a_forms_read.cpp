@@ -4,6 +4,7 @@
 
 #include "entry/a_forms.h"
 
+#include "entry/address_set.h"
 #include "foundation/bound_control.h"
 #include "platform/expr/expr_expression.h"
 #include "platform/expr/expr_result_set.h"
@@ -193,6 +194,7 @@ void a_forms::tabla_refresh(bool isOpen, const QString &condition, bool append)
         const std::shared_ptr<ResultSet> blank = l->copyStructure(QStringLiteral("t"));
         blank->appendBlank();
         dataScope().open(blank, QStringLiteral("t"), false);
+        openAddressSet(*this, dataScope());
     }
 }
 
@@ -281,6 +283,7 @@ void a_forms::makeEditBuffer()
     }
     buffer->goTop();
     dataScope().open(buffer, QStringLiteral("t"), false);
+    openAddressSet(*this, dataScope());
     dataScope().open(buffer->copy(QStringLiteral("_back")), QStringLiteral("_back"), false);
 }
 

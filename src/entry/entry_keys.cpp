@@ -31,6 +31,11 @@ protected:
                 g_lastKey = key.code;
                 g_lastKeyTarget = static_cast<QWidget *>(watched);
             }
+        } else if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+            // A PgDn or Enter that saved the last row is no request to save
+            // an edit begun later with the mouse.
+            g_lastKey = 0;
+            g_lastKeyTarget = nullptr;
         }
         return false;
     }

@@ -19,7 +19,8 @@ namespace entry_keys {
 
 // Starts watching the key presses of the program (once; later calls do nothing).
 void watch();
-// The system key code of the last key pressed; 0 before any.
+// The system key code of the last key pressed; 0 before any, and after a
+// mouse button was pressed (what the user did last was no key).
 int lastKey();
 // The key that left `control`: the last key when it was pressed in the
 // control (or a control inside it), else 0 (the focus left by the mouse).

@@ -93,24 +93,6 @@ protected:
         refreshBoundControls(&form);
     }
 public:
-    // The rows `statement` reads on the form's connection, each value as displayed and trimmed.
-    static QList<QStringList> rows(const QString &statement)
-    {
-        db::StatementResults read;
-        const db::Status status = db::execute(*currentConnection(), statement, db::NoParameters(), read);
-        EXPECT_TRUE(status.ok()) << status.error().text().toStdString();
-        QList<QStringList> result;
-        if (read.sets.isEmpty())
-            return result;
-        const ResultSet &set = *read.sets.first();
-        for (int r = 0; r < set.recCount(); ++r) {
-            QStringList row;
-            for (int c = 0; c < set.fieldCount(); ++c)
-                row << RowView(set.store().get(), r).value(c).toDisplayString().trimmed();
-            result << row;
-        }
-        return result;
-    }
     // The first column of each row.
     static QStringList codes(const QList<QStringList> &table)
     {

@@ -1,15 +1,16 @@
 #include "../foundation/user_input.h"
 #include "demo_module/demo_forms.h"
+#include "entry/a_ker.h"
 #include "entry/a_kgrid.h"
 #include "entry/entry_members.h"
 #include "entry/ker_form.h"
 #include "kgrid_fixture.h"
 #include "entry_fixture.h"
+#include "foundation/a_grid.h"
 #include "foundation/base_controls.h"
 #include "foundation/class_registry.h"
 #include "foundation/form_windows.h"
 #include "maintenance/maintenance_forms.h"
-#include "foundation/user_input.h"
 #include "platform/rows/data_scope.h"
 #include "platform/state/clock.h"
 
@@ -26,6 +27,11 @@
 
 namespace tav {
 namespace {
+
+using testing::clickAt;
+using testing::showAndActivate;
+using testing::pressKey;
+using testing::typeText;
 
 // The demo module's window on the demo database, a clerk with the rights of
 // both forms logged in, the booking year 2026.
@@ -59,10 +65,10 @@ protected:
             if (candidate->menu() && candidate->menu()->actions().contains(item))
                 menuAction = candidate;
         ASSERT_TRUE(menuAction);
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menuAction).center());
+        testing::clickAt(bar, bar->actionGeometry(menuAction).center());
         QMenu *menu = menuAction->menu();
         ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        testing::clickAt(menu, menu->actionGeometry(item).center());
     }
     a_forms *openForm(const char *name) const
     {
@@ -210,12 +216,32 @@ TEST_F(DemoModule, TheFtpTestWithoutAHostSaysThereIsNoConnection)
     dialog->close();
 }
 
-// Editing a partner through the form's right-click menu.
+// Editing a partner through the form's right-click menu, with the key
+// dispatcher, the save trap and the toolbar the module program gives its forms.
 class DemoPartnerEditing : public DemoModule {
 protected:
+    void SetUp() override
+    {
+        registerEntryMembers();
+        DemoModule::SetUp();
+    }
+    void TearDown() override
+    {
+        DemoModule::TearDown();
+        unregisterEntryMembers();
+    }
     // Right-clicks the form where it has no control (at `free` when given)
     // and clicks the item `text`.
     void chooseFromFormMenu(a_forms *form, const QString &text, QPoint free = {})
+    {
+        clickInNextMenu(text);
+        if (free.isNull())
+            free = QPoint(form->width() - 20, 150);
+        ASSERT_EQ(form->childAt(free), nullptr);
+        testing::clickAt(form, free, Qt::RightButton);
+    }
+    // The item `text` is clicked in the next popup menu shown that holds it.
+    static void clickInNextMenu(const QString &text)
     {
         auto *poll = new QTimer(&test::qtApp());
         poll->setObjectName(QLatin1String(test::kModalWatcherName));
@@ -223,17 +249,16 @@ protected:
             auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
             if (!menu || !menu->isVisible())
                 return;
-            poll->stop();
-            poll->deleteLater();
-            for (QAction *action : menu->actions())
-                if (action->text() == text)
-                    testing::clickAt(menu, menu->actionGeometry(action).center());
+            for (QAction *action : menu->actions()) {
+                if (action->text() != text)
+                    continue;
+                poll->stop();
+                poll->deleteLater();
+                testing::clickAt(menu, menu->actionGeometry(action).center());
+                return;
+            }
         });
         poll->start(5);
-        if (free.isNull())
-            free = QPoint(form->width() - 20, 150);
-        ASSERT_EQ(form->childAt(free), nullptr);
-        testing::clickAt(form, free, Qt::RightButton);
     }
     QWidget *input(a_forms *form, const char *source) const
     {
@@ -241,6 +266,15 @@ protected:
             if (control->controlSource() == QLatin1String(source))
                 return dynamic_cast<QWidget *>(control);
         return nullptr;
+    }
+    // Clicks into `box`, takes away what it holds and types `text`.
+    void retype(a_forms *form, QWidget *box, const QString &text)
+    {
+        testing::clickAt(box, box->rect().center());
+        pressKey(form, Qt::Key_Home);
+        pressKey(form, Qt::Key_End, Qt::ShiftModifier);
+        pressKey(form, Qt::Key_Delete);
+        typeText(form, text);
     }
 };
 
@@ -269,21 +303,147 @@ TEST_F(DemoPartnerEditing, ANewPartnerStartsWithTheDefaultsAndMegseLeavesIt)
     EXPECT_TRUE(ui_.messages().isEmpty()) << ui_.messages().join(u'|').toStdString();
 }
 
+// The partner's town is a lookup over the towns: a typed id fills the name,
+// the button's list picks another, and PgDn saves the picked one.
+TEST_F(DemoPartnerEditing, ThePartnersTownIsPickedByIdOrFromTheListAndSaved)
+{
+    publicVariables().fkodjog = QStringLiteral("?????");
+    choose(window_->partnerekAction());
+    a_forms *form = openForm("partnerek");
+    ASSERT_TRUE(form) << ui_.messages().join(u'|').toStdString();
+    auto *town = form->findChild<a_ker *>(QStringLiteral("varos"));
+    ASSERT_TRUE(town);
+    EXPECT_EQ(town->A_textbox1->text().trimmed(), QStringLiteral("Debrecen"));
+    EXPECT_FALSE(town->a_kerbtn->isEnabled()) << "browsing";
+
+    chooseFromFormMenu(form, QStringLiteral("Javítás"));
+    ASSERT_EQ(form->editmode(), QStringLiteral("M")) << ui_.messages().join(u'|').toStdString();
+    ASSERT_TRUE(town->a_kerbtn->isEnabled());
+    retype(form, town->A_ktextbox1, QStringLiteral("3"));
+    pressKey(form, Qt::Key_Tab);
+    ASSERT_TRUE(QTest::qWaitFor([town] { return town->A_textbox1->text().trimmed() == u"Szeged"; }, 500))
+        << town->A_textbox1->text().toStdString();
+    EXPECT_EQ(form->t()->value(QStringLiteral("varosid"))->toInt(), 3);
+
+    // The list opens modal: the last town is taken there.
+    bool picked = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&picked] {
+        auto *list = qobject_cast<ker_form *>(QApplication::activeModalWidget());
+        if (picked || !list || !list->isVisible() || !QTest::qWaitForWindowActive(list))
+            return;
+        picked = true;
+        pressKey(list, Qt::Key_End);
+        pressKey(list, Qt::Key_Return);
+    });
+    poll.start(5);
+    clickAt(town->a_kerbtn, town->a_kerbtn->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&picked] { return picked && !QApplication::activeModalWidget(); }, 2000));
+    poll.stop();
+    EXPECT_EQ(town->A_textbox1->text().trimmed(), QStringLiteral("Győr"));
+    EXPECT_EQ(form->t()->value(QStringLiteral("varosid"))->toInt(), 5);
+
+    pressKey(form, Qt::Key_PageDown);
+    ASSERT_TRUE(QTest::qWaitFor([form] { return form->editmode() == u"N"; }, 2000)) << ui_.messages().join(u'|').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("select varosid from partner where kod = 'P0001'")), QList<QStringList>{{QStringLiteral("5")}});
+    EXPECT_EQ(form->list()->value(QStringLiteral("varosid"))->toInt(), 5);
+    EXPECT_EQ(town->A_textbox1->text().trimmed(), QStringLiteral("Győr")) << "the row as read back";
+    EXPECT_TRUE(ui_.messages().isEmpty()) << ui_.messages().join(u'|').toStdString();
+}
+
+// A town id the towns do not hold, its list cancelled: the save is refused
+// with the town named, and the partner keeps its town on the server.
+TEST_F(DemoPartnerEditing, AnUnknownTownIdIsNotSaved)
+{
+    publicVariables().fkodjog = QStringLiteral("?????");
+    choose(window_->partnerekAction());
+    a_forms *form = openForm("partnerek");
+    ASSERT_TRUE(form) << ui_.messages().join(u'|').toStdString();
+    auto *town = form->findChild<a_ker *>(QStringLiteral("varos"));
+    ASSERT_TRUE(town);
+    chooseFromFormMenu(form, QStringLiteral("Javítás"));
+    ASSERT_EQ(form->editmode(), QStringLiteral("M")) << ui_.messages().join(u'|').toStdString();
+
+    bool cancelled = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&cancelled] {
+        auto *list = qobject_cast<ker_form *>(QApplication::activeModalWidget());
+        if (cancelled || !list || !list->isVisible() || !QTest::qWaitForWindowActive(list))
+            return;
+        cancelled = true;
+        pressKey(list, Qt::Key_Escape);
+    });
+    poll.start(5);
+    retype(form, town->A_ktextbox1, QStringLiteral("9"));
+    pressKey(form, Qt::Key_Tab);
+    ASSERT_TRUE(QTest::qWaitFor([&cancelled] { return cancelled && !QApplication::activeModalWidget(); }, 2000));
+    poll.stop();
+    EXPECT_EQ(town->A_textbox1->text().trimmed(), QString()) << "no name of another town beside it";
+
+    ASSERT_TRUE(showAndActivate(window_.get()));  // the window manager's part after the list
+    pressKey(form, Qt::Key_PageDown);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !ui_.messages().isEmpty(); }, 2000));
+    EXPECT_EQ(ui_.messages(), QStringList{QStringLiteral("Nincs ilyen tétel:Város: 9")});
+    EXPECT_EQ(form->editmode(), QStringLiteral("M")) << "the entries stay for mending";
+    EXPECT_EQ(rows(QStringLiteral("select varosid from partner where partnerid = 1")), QList<QStringList>{{QStringLiteral("2")}});
+}
+
+// Minta Márta changes the first partner's name and house number; the row's
+// history, opened through the options popup of the form's right-click menu,
+// shows its creation and her change with what the two fields held before.
+TEST_F(DemoPartnerEditing, TheRecordHistoryShowsTheCreationAndTheChangeWithTheOldValues)
+{
+    publicVariables().fkodjog = QStringLiteral("?????");
+    choose(window_->partnerekAction());
+    a_forms *form = openForm("partnerek");
+    ASSERT_TRUE(form) << ui_.messages().join(u'|').toStdString();
+    auto *address = form->findChild<a_cim *>(QStringLiteral("cim"));
+    ASSERT_TRUE(address);
+    EXPECT_EQ(address->A_ker7->A_textbox1->text().trimmed(), QStringLiteral("Piac utca"));
+    EXPECT_EQ(address->hsz->text().trimmed(), QStringLiteral("2"));
+
+    chooseFromFormMenu(form, QStringLiteral("Javítás"));
+    ASSERT_EQ(form->editmode(), QStringLiteral("M")) << ui_.messages().join(u'|').toStdString();
+    retype(form, input(form, "t.nev"), QStringLiteral("Nagy Annamária"));
+    retype(form, address->hsz, QStringLiteral("15"));
+    pressKey(form, Qt::Key_PageDown);
+    ASSERT_TRUE(QTest::qWaitFor([form] { return form->editmode() == u"N"; }, 2000)) << ui_.messages().join(u'|').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("select nev, hsz from partner where partnerid = 1")),
+              (QList<QStringList>{{QStringLiteral("Nagy Annamária"), QStringLiteral("15")}}));
+
+    clickInNextMenu(QStringLiteral("Rekord történet"));
+    chooseFromFormMenu(form, QStringLiteral("Opciók"));
+    a_forms *history = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (history = openForm("history")) != nullptr; }, 2000))
+        << ui_.messages().join(u'|').toStdString();
+
+    QStringList entries;
+    ResultSet &list = *history->list();
+    const int shown = list.recno();
+    for (const int recno : list.visibleRecnos()) {
+        list.go(recno);
+        entries << (list.value(QStringLiteral("esemeny"))->text().trimmed() + u' '
+                    + list.value(QStringLiteral("UserNev2"))->text().trimmed()).trimmed();
+    }
+    list.go(shown);
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("Ú"), QStringLiteral("J Minta Márta")}));
+    EXPECT_EQ(shown, list.visibleRecnos().back()) << "the change, the latest entry, is shown";
+    auto *changes = history->findChild<a_grid *>(QStringLiteral("valtozasok"));
+    ASSERT_TRUE(changes);
+    QStringList old;
+    for (int r = 0; r < changes->model()->rowCount(); ++r)
+        old << changes->model()->index(r, 0).data().toString().trimmed() + u'='
+                   + changes->model()->index(r, 1).data().toString().trimmed();
+    old.sort();
+    EXPECT_EQ(old, (QStringList{QStringLiteral("Házszám=2"), QStringLiteral("Név=Nagy Anna")}));
+    EXPECT_TRUE(ui_.messages().isEmpty()) << ui_.messages().join(u'|').toStdString();
+}
+
 // ---- the partner list: the grid view and the search ---------------------------
 
 // The partner form with the members every data-entry form of the module gets.
 class DemoPartnerList : public DemoPartnerEditing {
 protected:
-    void SetUp() override
-    {
-        DemoPartnerEditing::SetUp();
-        registerEntryMembers();
-    }
-    void TearDown() override
-    {
-        unregisterEntryMembers();
-        DemoPartnerEditing::TearDown();
-    }
     a_forms *openPartners()
     {
         choose(window_->partnerekAction());

@@ -5,6 +5,7 @@
 // (put back afterwards), a scripted UI host, and the dictionary rows a test
 // describes its table with.
 
+#include "db/statement.h"
 #include "db/test_database.h"
 #include "demo/demo_folder.h"
 #include "entry/a_forms.h"
@@ -40,6 +41,24 @@ struct DictField {
 class EntryFormTest : public ::testing::Test {
 public:
     void sql(const QString &statement) const { database_.sqlite(statement); }
+    // The rows `statement` reads on the form's connection, each value as displayed and trimmed.
+    static QList<QStringList> rows(const QString &statement)
+    {
+        db::StatementResults read;
+        const db::Status status = db::execute(*currentConnection(), statement, db::NoParameters(), read);
+        EXPECT_TRUE(status.ok()) << status.error().text().toStdString();
+        QList<QStringList> result;
+        if (read.sets.isEmpty())
+            return result;
+        const ResultSet &set = *read.sets.first();
+        for (int r = 0; r < set.recCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < set.fieldCount(); ++c)
+                row << RowView(set.store().get(), r).value(c).toDisplayString().trimmed();
+            result << row;
+        }
+        return result;
+    }
     // The tlt row and the mlt rows of `table`, in the given order.
     void describe(const QString &table, std::initializer_list<DictField> fields, bool perYear = false) const;
 

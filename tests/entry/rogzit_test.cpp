@@ -255,5 +255,24 @@ TEST_F(SavingFromTheInputs, ATypedValueIsCommittedByTheFirstPass)
     EXPECT_EQ(rows(QStringLiteral("select nev from aru where aruid = 1")), QList<QStringList>{{"Sárga"}});
 }
 
+TEST_F(SavingFromTheInputs, AnEditBegunWithTheMouseAfterASaveByPgDnStaysOpen)
+{
+    const auto form = openModifying();
+    retype(form->nev, QStringLiteral("Zöld"));
+    testing::pressKey(form.get(), Qt::Key_PageDown);
+    ASSERT_EQ(form->editmode(), QStringLiteral("N"));
+    ui_.clear();
+
+    // As the toolbar's "Javítás" begins it, after a click: the dispatcher
+    // takes the focus, the save trap after it must not save.
+    const QPoint free(form->width() - 10, form->height() - 10);
+    ASSERT_EQ(form->childAt(free), nullptr);
+    testing::clickAt(form.get(), free);
+    ASSERT_TRUE(form->modify_row());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->editmode(), QStringLiteral("M"));
+    EXPECT_TRUE(ui_.calls(Kind::Notice).isEmpty()) << "nothing saved";
+}
+
 }  // namespace
 }  // namespace tav

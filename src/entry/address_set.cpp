@@ -1,0 +1,32 @@
+#include "entry/address_set.h"
+
+#include "foundation/bound_control.h"
+#include "platform/rows/data_scope.h"
+
+namespace tav {
+
+namespace {
+
+const QString kBuffer = QStringLiteral("t");
+const QString kAddress = QStringLiteral("k");
+
+bool boundToAddress(QWidget &form)
+{
+    for (const bound_control *control : boundControls(&form))
+        if (control->boundAlias().compare(kAddress, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+void openAddressSet(QWidget &form, DataScope &scope)
+{
+    if (!boundToAddress(form))
+        return;
+    // A view left over the buffer before this one would show a row that is gone.
+    if (!scope.used(kBuffer) || !scope.openAgain(kBuffer, kAddress, false))
+        scope.close(kAddress);
+}
+
+}  // namespace tav
