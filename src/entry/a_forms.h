@@ -37,7 +37,9 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -46,6 +48,7 @@ class QTimer;
 
 namespace tav {
 
+class RowStore;
 class form_input;
 class a_kgrid;
 class omenushortcut;
@@ -368,6 +371,17 @@ private:
 
     FormArguments arguments_;
     std::optional<QPoint> restoredPos_;
+
+    // The statement of the table with its look-up columns, made again only
+    // when the dictionary's rows or the table change (the shown row reads it
+    // at every step).
+    struct ViewStatement {
+        std::weak_ptr<const RowStore> dictionary;
+        std::uint64_t version = 0;
+        QString table;
+        QString text;
+    };
+    mutable ViewStatement view_;
 };
 
 // Forms of the data-entry frame create members that later parts bring (the

@@ -89,11 +89,15 @@ bool isZeroNumber(const Value &v)
 QString a_forms::create_view() const
 {
     const QString table = sql_tabla.trimmed().toUpper();
+    const ResultSet *rows = struk();
+    const std::shared_ptr<const RowStore> dictionary = rows ? rows->store() : nullptr;
+    if (dictionary && view_.dictionary.lock() == dictionary && view_.version == dictionary->version()
+        && view_.table == table)
+        return view_.text;
     QString columns;
     QString joins;
     QHash<QString, int> links;  // per look-up table: how many links so far
-    const ResultSet *rows = struk();
-    const RowStore *store = rows ? rows->store().get() : nullptr;
+    const RowStore *store = dictionary.get();
     const DictionaryColumn masterOf(store, "torzskapcs"), otherOf(store, "torzsother"), nameOf(store, "torzsnev"),
         codeOf(store, "torzskod"), fieldOf(store, "field_name"), idOf(store, "torzsid");
     for (int r = 0; store && r < store->rowCount(); ++r) {
@@ -121,7 +125,9 @@ QString a_forms::create_view() const
         joins += QStringLiteral(" left join ") + master + (link == 1 ? QString() : u' ' + alias) + QStringLiteral(" ON ")
                  + table + u'.' + fieldOf(r) + u'=' + alias + u'.' + idOf(r);
     }
-    return QStringLiteral("select ") + table + QStringLiteral(".*") + columns + QStringLiteral(" from ") + table + joins;
+    const QString text = QStringLiteral("select ") + table + QStringLiteral(".*") + columns + QStringLiteral(" from ") + table + joins;
+    view_ = {dictionary, dictionary ? dictionary->version() : 0, table, text};
+    return text;
 }
 
 QString a_forms::listCondition(const QString &condition) const

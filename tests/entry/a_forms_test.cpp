@@ -188,6 +188,30 @@ TEST_F(EntryForm, TheStatementOfTheTableBringsTheLookUpColumnsAndRuns)
     }
 }
 
+// The statement is made once and kept: a change of the dictionary's rows on
+// the open form must still reach it.
+TEST_F(EntryForm, TheStatementOfTheTableFollowsItsDictionary)
+{
+    describe(QStringLiteral("CIKK"), {{"cikkid", "I", 10, 0, "I"},
+                                      {"nev", "C", 30},
+                                      {"varosid", "I", 10, 0, "", "varosok", "varosid", "varosnev", "varosirsz", ""}});
+    const auto form = open();
+    ASSERT_TRUE(form);
+    const QString joined = QStringLiteral(
+        "select CIKK.*,varosok.varosnev,varosok.varosirsz from CIKK left join varosok ON CIKK.varosid=varosok.varosid");
+    EXPECT_EQ(form->create_view(), joined);
+    ResultSet &dictionary = *form->struk();
+    for (int recno = 1; recno <= dictionary.recCount(); ++recno) {
+        dictionary.go(recno);
+        if (dictionary.value(QStringLiteral("field_name"))->text().trimmed() == u"varosid")
+            break;
+    }
+    ASSERT_TRUE(dictionary.replace(QStringLiteral("torzsother"), Value::character(QStringLiteral("-"))));
+    EXPECT_EQ(form->create_view(), QStringLiteral("select CIKK.* from CIKK"));
+    ASSERT_TRUE(dictionary.replace(QStringLiteral("torzsother"), Value::character(QString())));
+    EXPECT_EQ(form->create_view(), joined);
+}
+
 TEST_F(EntryForm, TheListIsReadUnderTheFormsConditions)
 {
     describeCikk();
