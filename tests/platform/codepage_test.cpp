@@ -52,6 +52,56 @@ TEST(CodePage, EveryByteSurvivesDecodeAndEncode)
     }
 }
 
+// Text is decoded several bytes at a time while they are ASCII: every length
+// around those runs, with a byte of the page's upper half at every place,
+// decodes as its bytes one by one do.
+TEST(CodePage, DecodesLikeByteByByteAtEveryLengthAndPlace)
+{
+    for (const auto &c : kPages) {
+        for (qsizetype length = 0; length <= 26; ++length) {
+            for (qsizetype place = -1; place < length; ++place) {
+                QByteArray bytes(length, 'a');
+                for (qsizetype i = 0; i < length; ++i)
+                    bytes[i] = char('a' + i % 26);
+                if (place >= 0)
+                    bytes[place] = char(0x80 + (place * 7) % 128);
+                QString expected;
+                for (const char b : bytes)
+                    expected += fromCodePage(QByteArray(1, b), c.page);
+                EXPECT_EQ(fromCodePage(bytes, c.page), expected) << c.name << " length " << length << " place " << place;
+            }
+        }
+    }
+}
+
+// Encoding takes the same shorter way: a letter of the page, or one it lacks,
+// at every place of every length around those runs.
+TEST(CodePage, EncodesExactlyAtEveryLengthAndPlace)
+{
+    struct Odd {
+        QChar character;
+        bool fits;
+    };
+    for (const auto &c : kPages) {
+        for (const Odd odd : {Odd{kHungarian[0], true}, Odd{QChar(0x4E00), false}}) {
+            for (qsizetype length = 1; length <= 26; ++length) {
+                for (qsizetype place = 0; place < length; ++place) {
+                    QString text;
+                    for (qsizetype i = 0; i < length; ++i)
+                        text += QChar(char16_t(u'a' + i % 26));
+                    text[place] = odd.character;
+                    QByteArray out(length, '\0');
+                    EXPECT_EQ(encodeExactly(text, c.page, out.data()), odd.fits)
+                        << c.name << " length " << length << " place " << place;
+                    if (odd.fits) {
+                        EXPECT_EQ(out, toCodePage(text, c.page)) << c.name << " length " << length << " place " << place;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(CodePage, UndefinedBytesDecodeToTheirControlCharacter)
 {
     // 0x81 has no letter in 1250; 0x8A is Š.

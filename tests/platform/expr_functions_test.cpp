@@ -93,6 +93,14 @@ TEST(ExprFunctions, Text)
         {"LOWER('ÖT')", "C:öt"},
         {"UPPER('straße 1a')", "C:STRAßE 1A"},   // one character for one
         {"LOWER('Ő😀Z')", "C:ő😀z"},
+        // Runs of eight ASCII characters take a shorter way: its edges, and accents around them.
+        {"UPPER('@az[`AZ{ kovács anna   ')", "C:@AZ[`AZ{ KOVÁCS ANNA   "},
+        {"LOWER('@az[`AZ{ KOVÁCS ANNA   ')", "C:@az[`az{ kovács anna   "},
+        {"UPPER('abcdefgá')", "C:ABCDEFGÁ"},
+        {"UPPER('abcdefghő')", "C:ABCDEFGHŐ"},
+        {"UPPER('őabcdefghijklmnopqű')", "C:ŐABCDEFGHIJKLMNOPQŰ"},
+        {"UPPER('µÿ abcdefgh')", "C:ΜŸ ABCDEFGH"},
+        {"LOWER('ABCDEFGHI😀J')", "C:abcdefghi😀j"},
         {"LEFT('abcdef', 3)", "C:abc"},
         {"LEFT('ab', 5)", "C:ab"},
         {"LEFT('ab', -1)", "C:"},

@@ -517,3 +517,44 @@ TEST_F(LocalTableTest, ACursorIsCopiedWithFieldsMadeStorable)
     EXPECT_FALSE(LocalTable::create(path(QStringLiteral("b.dbf")), cursor.fields()).ok())
         << "CREATE TABLE takes the structure as it is given";
 }
+
+// Texts the rows keep in the table's code page are copied into the file as
+// bytes; the others are encoded from their values. Both must read back as
+// the field holds them: padded, cut to the width, '?' for a character the page
+// lacks, null where the field takes it. A memo beside them is never cut.
+TEST_F(LocalTableTest, TextsReadBackAsTheFieldHoldsThemHoweverTheRowsKeptThem)
+{
+    struct Case {
+        const char *name;
+        Value written;
+        Value read;
+        QString memo;  // the same text written to the memo field, read back
+    };
+    const Case cases[] = {
+        {"empty", Value::character(QStringLiteral("")), Value::character(QStringLiteral("          ")), QString()},
+        {"short, kept in the row", Value::character(QStringLiteral("rövid")), Value::character(QStringLiteral("rövid     ")),
+         QStringLiteral("rövid")},
+        {"exactly the width", Value::character(QStringLiteral("Árvíztűrőt")), Value::character(QStringLiteral("Árvíztűrőt")),
+         QStringLiteral("Árvíztűrőt")},
+        {"longer than the width", Value::character(QStringLiteral("Tűzoltó Ödön utca 12.")),
+         Value::character(QStringLiteral("Tűzoltó Öd")), QStringLiteral("Tűzoltó Ödön utca 12.")},
+        {"a character the page lacks", Value::character(QStringLiteral("ab\u4E00")), Value::character(QStringLiteral("ab?       ")),
+         QStringLiteral("ab?")},
+        {"null", Value::null(), Value::null(), QString()},
+    };
+    const FieldList fields{field("SZOVEG", Type::Character, 10, 0, true), field("MEGJ", Type::Memo)};
+    RowStore rows(fields);
+    for (const Case &c : cases)
+        rows.appendLoaded(Row{c.written, Value::memo(c.written.isNull() ? QString() : c.written.text())});
+    const TableError written = LocalTable::writeTable(path(), fields, &rows);
+    ASSERT_EQ(written.number, 0) << written.message.toStdString();
+
+    TableOpenResult r = open();
+    ASSERT_TRUE(r.ok()) << r.error.message.toStdString();
+    ASSERT_EQ(r.store->rowCount(), int(std::size(cases)));
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_TRUE(r.store->value(i, 0) == cases[i].read) << r.store->value(i, 0).toDisplayString().toStdString();
+        EXPECT_EQ(r.store->value(i, 1).text(), cases[i].memo);
+    }
+}

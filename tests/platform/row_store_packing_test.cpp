@@ -88,6 +88,26 @@ TEST(RowStorePacking, EveryKindOfValueComesBackExactly)
         expectSame(store.value(i, 0), values[std::size_t(i)].value, values[std::size_t(i)].what);
 }
 
+// Readers of many rows refill one Value in place: whatever it held before (a
+// text of another length, a decimal of another scale, currency for a number,
+// a date for a datetime), it must come out as a fresh copy would.
+TEST(RowStorePacking, AValueRefilledInPlaceMatchesAFreshCopy)
+{
+    const std::vector<Kept> values = edgeValues();
+    RowStore store({{QStringLiteral("v"), Type::Memo, 0, 0, true, false}});
+    for (const Kept &k : values)
+        store.appendLoaded({k.value});
+    for (std::size_t before = 0; before < values.size(); ++before) {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            Value slot;
+            store.read(int(before), 0, slot);
+            store.read(int(i), 0, slot);
+            SCOPED_TRACE(values[before].what);
+            expectSame(slot, values[i].value, values[i].what);
+        }
+    }
+}
+
 TEST(RowStorePacking, ReplacedRowsKeepTheirNeighboursThroughCompaction)
 {
     // Two thousand rows span two blocks; rewriting a large memo many times leaves

@@ -1,8 +1,10 @@
 #include "platform/core/codepage.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <iconv.h>
 
 namespace tav {
@@ -66,6 +68,24 @@ char substitute(const PageTable &t, QStringView character)
     return '?';
 }
 
+// Runs of this many characters that are all ASCII, which every page maps to
+// itself, skip the table.
+constexpr qsizetype kRun = 8;
+
+// Both directions of ASCII in one pass the compiler vectorizes (the pointers
+// do not overlap); what is not ASCII is put right afterwards.
+void widen(const std::uint8_t *__restrict in, qsizetype n, char16_t *__restrict out)
+{
+    for (qsizetype i = 0; i < n; ++i)
+        out[i] = in[i];
+}
+
+void narrow(const char16_t *__restrict in, qsizetype n, char *__restrict out)
+{
+    for (qsizetype i = 0; i < n; ++i)
+        out[i] = char(in[i]);
+}
+
 }  // namespace
 
 QString fromCodePage(QByteArrayView bytes, CodePage page)
@@ -78,8 +98,24 @@ QString fromCodePage(QByteArrayView bytes, CodePage page)
 void fromCodePage(QByteArrayView bytes, CodePage page, char16_t *out)
 {
     const PageTable &t = table(page);
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        out[i] = t.toUnicode[std::uint8_t(bytes[i])];
+    const auto *in = reinterpret_cast<const std::uint8_t *>(bytes.data());
+    const qsizetype n = bytes.size();
+    if (n < kRun) {
+        for (qsizetype i = 0; i < n; ++i)
+            out[i] = t.toUnicode[in[i]];
+        return;
+    }
+    // Then the runs of eight bytes that hold any other byte go through the
+    // table; the last run may overlap the one before it.
+    widen(in, n, out);
+    for (qsizetype i = 0; i < n; i += kRun) {
+        const qsizetype at = std::min(i, n - kRun);
+        std::uint64_t word;
+        std::memcpy(&word, in + at, sizeof word);
+        if (word & 0x8080808080808080u)
+            for (qsizetype k = at; k < at + kRun; ++k)
+                out[k] = t.toUnicode[in[k]];
+    }
 }
 
 QByteArray toCodePage(QStringView text, CodePage page, qsizetype *replaced)
@@ -114,12 +150,28 @@ bool encodeExactly(QStringView text, CodePage page, char *out)
 {
     const PageTable &t = table(page);
     const char16_t *in = text.utf16();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = in[i];
-        const std::uint8_t b = t.fromUnicode[c];
-        if (b == 0 && c != 0)
+    const qsizetype n = text.size();
+    const auto encodeRun = [&](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i) {
+            const char16_t c = in[i];
+            const std::uint8_t b = t.fromUnicode[c];
+            if (b == 0 && c != 0)
+                return false;
+            out[i] = char(b);
+        }
+        return true;
+    };
+    if (n < kRun)
+        return encodeRun(0, n);
+    // ASCII first, then the runs of eight that hold any other character
+    // through the table, as in fromCodePage.
+    narrow(in, n, out);
+    for (qsizetype i = 0; i < n; i += kRun) {
+        const qsizetype at = std::min(i, n - kRun);
+        std::uint64_t words[2];
+        std::memcpy(words, in + at, sizeof words);
+        if (((words[0] | words[1]) & 0xFF80FF80FF80FF80u) != 0 && !encodeRun(at, at + kRun))
             return false;
-        out[i] = char(b);
     }
     return true;
 }

@@ -21,12 +21,12 @@ namespace tav {
 enum class CodePage { Cp1250, Cp852, Cp437 };
 
 QString fromCodePage(QByteArrayView bytes, CodePage page);
-// The `bytes.size()` characters of `bytes` into `out`.
+// The `bytes.size()` characters of `bytes` into `out`, which must not overlap them.
 void fromCodePage(QByteArrayView bytes, CodePage page, char16_t *out);
 QByteArray toCodePage(QStringView text, CodePage page, qsizetype *replaced = nullptr);
-// Writes the `text.size()` bytes of `text` to `out`; false, with `out` of no
-// use, when a character has no byte of its own in `page` (the rows of a store
-// keep such text as it is).
+// Writes the `text.size()` bytes of `text` to `out` (not overlapping it);
+// false, with `out` of no use, when a character has no byte of its own in
+// `page` (the rows of a store keep such text as it is).
 bool encodeExactly(QStringView text, CodePage page, char *out);
 // True when every character of `text` has a byte of its own in `page`.
 bool fitsCodePage(QStringView text, CodePage page);

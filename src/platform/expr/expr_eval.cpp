@@ -236,7 +236,9 @@ Value CallNode::eval(EvalContext &ctx) const
     }
     FunctionContext fc(ctx, pos());
     Value r = function_->function(fc, std::span<const Value>(args, args_.size()));
-    return ctx.failed ? Value() : r;
+    if (ctx.failed)
+        return Value();
+    return r;  // moved, where `failed ? Value() : r` would copy
 }
 
 const FieldBinding &NameNode::bind(ExprScope &scope) const

@@ -6,6 +6,11 @@
 #include "platform/core/codepage.h"
 #include "platform/expr/expr_ops.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+
 namespace tav::expr {
 
 namespace {
@@ -20,21 +25,66 @@ Value withText(FunctionContext &fc, Args a, Body body)
     return s ? body(*s) : Value();
 }
 
+// The case of every character below U+0180 (ASCII, Latin-1 and the
+// Hungarian long umlauts), looked up instead of asked of Unicode's tables.
+constexpr char16_t kCaseTableSize = 0x180;
+
+template <bool Upper>
+const std::array<char16_t, kCaseTableSize> &caseTable()
+{
+    static const std::array<char16_t, kCaseTableSize> table = [] {
+        std::array<char16_t, kCaseTableSize> t{};
+        for (char16_t c = 0; c < kCaseTableSize; ++c)
+            t[c] = char16_t(Upper ? QChar::toUpper(char32_t(c)) : QChar::toLower(char32_t(c)));
+        return t;
+    }();
+    return table;
+}
+
+// Letter case of ASCII in one branch-free pass the compiler vectorizes (the
+// pointers do not overlap); other characters are left as they are.
+template <bool Upper>
+void changeAsciiCase(const char16_t *__restrict in, qsizetype n, char16_t *__restrict out)
+{
+    constexpr char16_t from = Upper ? u'a' : u'A';
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = in[i];
+        out[i] = char16_t(c - from) < 26 ? char16_t(Upper ? c - 32 : c + 32) : c;
+    }
+}
+
 // Letter case one character at a time (the simple case mapping: 'ß' stays
-// 'ß', as the code-page runtime kept it); also fast, filters call it per row.
+// 'ß', as the code-page runtime kept it); also fast, filters call it per row:
+// ASCII first, then the runs of eight characters that hold any other
+// character again through the table (the last run may overlap the one before).
 template <bool Upper>
 QString changeCase(const QString &s)
 {
-    QString out(s.size(), Qt::Uninitialized);
-    QChar *o = out.data();
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const char16_t c = s[i].unicode();
-        if (c < 0x80)
-            o[i] = QChar(Upper ? (c >= u'a' && c <= u'z' ? c - 32 : c) : (c >= u'A' && c <= u'Z' ? c + 32 : c));
-        else if (QChar::isSurrogate(c))
-            return Upper ? s.toUpper() : s.toLower();
-        else
-            o[i] = QChar(char16_t(Upper ? QChar::toUpper(char32_t(c)) : QChar::toLower(char32_t(c))));
+    constexpr qsizetype kRun = 8;
+    const std::array<char16_t, kCaseTableSize> &table = caseTable<Upper>();
+    const qsizetype n = s.size();
+    QString out(n, Qt::Uninitialized);
+    const char16_t *in = reinterpret_cast<const char16_t *>(s.constData());
+    char16_t *o = reinterpret_cast<char16_t *>(out.data());
+    changeAsciiCase<Upper>(in, n, o);
+    for (qsizetype i = 0; i < n; i += kRun) {
+        const qsizetype at = n < kRun ? i : std::min(i, n - kRun);
+        const qsizetype end = std::min(at + kRun, n);
+        std::uint64_t words[2] = {0, 0};
+        std::memcpy(words, in + at, std::size_t(end - at) * sizeof(char16_t));
+        if (((words[0] | words[1]) & 0xFF80FF80FF80FF80u) == 0)
+            continue;
+        for (qsizetype k = at; k < end; ++k) {
+            const char16_t c = in[k];
+            if (c < 0x80)
+                continue;
+            if (c < kCaseTableSize)
+                o[k] = table[c];
+            else if (QChar::isSurrogate(c))
+                return Upper ? s.toUpper() : s.toLower();
+            else
+                o[k] = char16_t(Upper ? QChar::toUpper(char32_t(c)) : QChar::toLower(char32_t(c)));
+        }
     }
     return out;
 }

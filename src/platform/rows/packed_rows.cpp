@@ -268,24 +268,67 @@ Value PackedRows::value(int row, int column) const
     return decode(*payloadAt(row, column), *kind, kind[std::size_t(kBlockRows) * std::size_t(columns_)]);
 }
 
+// Readers of many rows (filters, tags, grids) call this once a field a row:
+// the value already in `out` is refilled in place when it is of the same
+// kind, so a text keeps its buffer and no new Value is built.
 void PackedRows::read(int row, int column, Value &out) const
 {
-    const std::uint8_t *kind = kindAt(row, column);
-    const std::uint8_t aux = kind[std::size_t(kBlockRows) * std::size_t(columns_)];
-    const Type type = Type(kind[0]);
-    QString *buffer = std::get_if<QString>(&out.data_);
-    if ((type == Type::Character || type == Type::Memo) && !(aux & (kInline | kUtf16)) && buffer
-        && buffer->isDetached()) {
-        std::size_t n = 0;
-        const char *bytes = bytesAt(*payloadAt(row, column), &n);
-        if (qsizetype(n) <= buffer->capacity()) {
-            buffer->resize(qsizetype(n));
-            fromCodePage(QByteArrayView(bytes, qsizetype(n)), CodePage::Cp1250, reinterpret_cast<char16_t *>(buffer->data()));
+    const std::uint8_t *block = blocks_[std::size_t(row >> kBlockShift)].get();
+    const std::size_t cells = std::size_t(kBlockRows) * std::size_t(columns_);
+    const std::size_t cell = std::size_t(row & (kBlockRows - 1)) * std::size_t(columns_) + std::size_t(column);
+    const std::uint64_t payload = reinterpret_cast<const std::uint64_t *>(block)[cell];
+    const std::uint8_t kind = block[cells * sizeof(std::uint64_t) + cell];
+    const std::uint8_t aux = block[cells * (sizeof(std::uint64_t) + 1) + cell];
+    const Type type = Type(kind);
+    switch (type) {
+    case Type::Character:
+    case Type::Memo:
+        if (QString *buffer = std::get_if<QString>(&out.data_); buffer && !(aux & (kInline | kUtf16)) && buffer->isDetached()) {
+            std::size_t n = 0;
+            const char *bytes = bytesAt(payload, &n);
+            if (qsizetype(n) <= buffer->capacity()) {
+                if (buffer->size() != qsizetype(n))
+                    buffer->resize(qsizetype(n));
+                fromCodePage(QByteArrayView(bytes, qsizetype(n)), CodePage::Cp1250, reinterpret_cast<char16_t *>(buffer->data()));
+                out.type_ = type;
+                return;
+            }
+        }
+        break;
+    case Type::Numeric:
+    case Type::Currency:
+        if (Decimal *d = std::get_if<Decimal>(&out.data_); d && !(aux & kWide)) {
+            *d = Decimal::fromUnits(Int128(std::int64_t(payload)), aux);
             out.type_ = type;
             return;
         }
+        break;
+    case Type::Date:
+        if (Date *d = std::get_if<Date>(&out.data_)) {
+            *d = Date::fromJulianDay(std::int64_t(payload));
+            out.type_ = type;
+            return;
+        }
+        break;
+    default: break;
     }
-    out = decode(*payloadAt(row, column), kind[0], aux);
+    out = decode(payload, kind, aux);
+}
+
+bool PackedRows::codePageText(int row, int column, QByteArrayView *bytes) const
+{
+    const std::uint8_t *kind = kindAt(row, column);
+    const std::uint8_t aux = kind[std::size_t(kBlockRows) * std::size_t(columns_)];
+    if ((Type(kind[0]) != Type::Character && Type(kind[0]) != Type::Memo) || (aux & (kUtf16 | kNullText)))
+        return false;
+    if (aux & kInline) {
+        *bytes = QByteArrayView(reinterpret_cast<const char *>(payloadAt(row, column)), qsizetype(aux & kLengthMask));
+        return true;
+    }
+    std::size_t n = 0;
+    const char *data = bytesAt(*payloadAt(row, column), &n);
+    *bytes = QByteArrayView(data, qsizetype(n));
+    return true;
 }
 
 Row PackedRows::row(int row) const

@@ -9,6 +9,7 @@
 
 #include "platform/value/value.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <cstdint>
 #include <memory>
@@ -29,8 +30,13 @@ public:
     int size() const { return rows_; }
     int columns() const { return columns_; }
     Value value(int row, int column) const;
-    // The same into `out`, reusing the text buffer it holds when that is its own.
+    // The same into `out`, refilled in place when it holds a value of the same
+    // kind (a text reuses its buffer when that is its own).
     void read(int row, int column, Value &out) const;
+    // The bytes of a text kept in code page 1250 (every text whose characters
+    // all have a byte there), valid until the rows change; false for any other
+    // value, a null text included.
+    bool codePageText(int row, int column, QByteArrayView *bytes) const;
     Row row(int row) const;
 
     // `values` holds columns() values (a shorter row is an error of the caller).

@@ -67,6 +67,8 @@ public:
     Value value(int index, int column) const { return rows_.value(index, column); }
     // The same into `out`, reusing its text buffer: for readers of many rows.
     void read(int index, int column, Value &out) const { rows_.read(index, column, out); }
+    // A text's bytes in code page 1250, without decoding them (see PackedRows).
+    bool codePageText(int index, int column, QByteArrayView *bytes) const { return rows_.codePageText(index, column, bytes); }
     bool isDeleted(int index) const { return deleted_[std::size_t(index)] != 0; }
 
     // Changes; record numbers are 1-based. Values are fitted to their field

@@ -639,6 +639,12 @@ IoResult<Value> RecordCodec::decodeField(int field, const char *data, const Memo
 IoStatus RecordCodec::encode(const QList<Value> &values, bool deleted, const char *old, MemoSink *memo,
                              char *record) const
 {
+    return encode(values, nullptr, deleted, old, memo, record);
+}
+
+IoStatus RecordCodec::encode(const QList<Value> &values, const QByteArrayView *pageText, bool deleted, const char *old,
+                             MemoSink *memo, char *record) const
+{
     if (values.size() != layout_.fields.size())
         return IoStatus::failure(QStringLiteral("a rekord %1 értéket kapott %2 mező helyett")
                                      .arg(values.size())
@@ -648,6 +654,12 @@ IoStatus RecordCodec::encode(const QList<Value> &values, bool deleted, const cha
         std::memset(record + layout_.nullFlagsOffset, 0, size_t(layout_.nullFlagsLength));
     for (int i = 0; i < layout_.fields.size(); ++i) {
         const FieldSlot &slot = layout_.places[i];
+        if (pageText && !pageText[i].isNull() && layout_.fields[i].type == Type::Character) {
+            const qsizetype used = std::min<qsizetype>(pageText[i].size(), slot.length);
+            std::memcpy(record + slot.offset, pageText[i].data(), size_t(used));
+            std::memset(record + slot.offset + used, ' ', size_t(slot.length - used));
+            continue;
+        }
         const Value &v = values[i];
         if (v.isNull()) {
             const Field &f = layout_.fields[i];

@@ -235,6 +235,12 @@ public:
     // not fit its field (a number too wide, .NULL. in a field that does not
     // accept it); `record` is then undefined.
     IoStatus encode(const QList<Value> &values, bool deleted, const char *old, MemoSink *memo, char *record) const;
+    // The same, but a character field whose entry of `pageText` (one a field)
+    // is not null takes those bytes, already in the table's code page, in
+    // place of its value, which is then not read.
+    IoStatus encode(const QList<Value> &values, const QByteArrayView *pageText, bool deleted, const char *old,
+                    MemoSink *memo, char *record) const;
+    CodePage codePage() const { return codePage_; }
 
     // The memo block a memo field of a record points to (0: none).
     std::uint32_t memoBlock(const char *record, int field) const;

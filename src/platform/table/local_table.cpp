@@ -481,12 +481,21 @@ TableError LocalTable::writeLayout(const QString &path, IoResult<dbf::TableLayou
     table.resize(recordsStart + qsizetype(layout.recordCount) * layout.recordLength + 1);
     MemoBuffer memo{dbf::MemoHeader{}};
     Row values = rows ? rows->blankRow() : Row();  // refilled for each record, its text buffers reused
+    // Texts the rows keep in the table's code page are copied as bytes, not
+    // decoded and encoded again.
+    const bool copyText = codec.codePage() == CodePage::Cp1250;
+    std::vector<QByteArrayView> pageText(std::size_t(values.size()));
     for (std::uint32_t recno = 1; recno <= layout.recordCount; ++recno) {
         const int index = int(recno - 1);
         char *record = table.data() + recordsStart + qsizetype(index) * layout.recordLength;
-        for (int c = 0; c < values.size(); ++c)
-            rows->read(index, c, values[c]);
-        if (auto status = codec.encode(values, rows->isDeleted(index), nullptr, &memo, record); !status)
+        for (int c = 0; c < values.size(); ++c) {
+            QByteArrayView &text = pageText[std::size_t(c)];
+            if (!(copyText && layout.fields[c].type == Type::Character && rows->codePageText(index, c, &text))) {
+                text = QByteArrayView();
+                rows->read(index, c, values[c]);
+            }
+        }
+        if (auto status = codec.encode(values, pageText.data(), rows->isDeleted(index), nullptr, &memo, record); !status)
             return cannot(QStringLiteral("%1. rekord: %2").arg(recno).arg(status.error()));
     }
     table[table.size() - 1] = dbf::kEndOfFile;
