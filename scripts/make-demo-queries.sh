@@ -3,7 +3,10 @@
 # descriptions in demo/queries/*.txt. Run it after changing a description.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# BUILD names a configured build folder to use instead (its options stay).
 build="${BUILD:-$root/build/run}"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAV_TESTS=OFF -DTAV_BENCH=OFF >/dev/null
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAV_TESTS=OFF -DTAV_BENCH=OFF >/dev/null
+fi
 cmake --build "$build" --target tav_make_demo_queries
-QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" "$build/app/tav_make_demo_queries" "$root/demo/queries" "$root/demo/leker.data.sql"
+"$build/app/tav_make_demo_queries" "$root/demo/queries" "$root/demo/leker.data.sql"

@@ -1,6 +1,7 @@
 #include "query/stored_query_text.h"
 
 #include "platform/files/safe_zip.h"
+#include "platform/table/dbf_format.h"
 #include "platform/table/local_table.h"
 #include "query/work_tables.h"
 
@@ -118,6 +119,8 @@ IoResult<QByteArray> storedQueryArchive(const StoredQueryText &query)
             return IoResult<QByteArray>::failure(QStringLiteral("Nem olvasható: %1").arg(file.fileName()));
         files.append({name, file.readAll(), kStamp, false});
     }
+    // The table's header carries the day of writing; the archive carries the stamp.
+    files[0].bytes.replace(1, 7, dbf::encodeCountAndDate(std::uint32_t(query.rows->rowCount()), kStamp.date()));
     return createZip(files);
 }
 

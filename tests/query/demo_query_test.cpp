@@ -52,9 +52,9 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
-#include <functional>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
