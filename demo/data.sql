@@ -83,8 +83,8 @@ insert into utcak (utcaid, utcanev, varosid) values
 
 -- Keys every data-entry form knows.
 insert into hotkeys (strunev, meoszlop, meprogram, mehotkey, mehotkey2, mehotkey3, mehotkey4) values
-    ('_DEFAULT', 'Új sor', 'uj', -8, 'U', '', 'F9'),
-    ('_DEFAULT', 'Keresés', 'keres', -3, 'K', '', 'F4');
+    ('_DEFAULT', 'Egysoros', 'grid_style', -8, '', '', 'F9'),
+    ('_DEFAULT', 'Keresés', 'find', -3, '', '', 'F4');
 
 -- Reminders of the to-do list for the administrator: one in every category,
 -- dated from the day the demo database is made.

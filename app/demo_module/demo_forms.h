@@ -18,6 +18,7 @@ void registerDemoForms();
 
 class partnerek : public a_forms {
     Q_OBJECT
+    Q_CLASSINFO("designedOn", "a_forms")
 public:
     partnerek(const FormArguments &arguments, QWidget *parent, std::shared_ptr<DataScope> callerScope = {});
 
@@ -27,6 +28,7 @@ private:
 
 class penztar : public a_forms {
     Q_OBJECT
+    Q_CLASSINFO("designedOn", "a_forms")
 public:
     penztar(const FormArguments &arguments, QWidget *parent, std::shared_ptr<DataScope> callerScope = {});
 };
@@ -35,12 +37,14 @@ public:
 // head shown, opened from the head's "Tételek" and following it).
 class szamlak : public a_forms {
     Q_OBJECT
+    Q_CLASSINFO("designedOn", "a_forms")
 public:
     szamlak(const FormArguments &arguments, QWidget *parent, std::shared_ptr<DataScope> callerScope = {});
 };
 
 class szamlatetelek : public a_forms {
     Q_OBJECT
+    Q_CLASSINFO("designedOn", "a_forms")
 public:
     szamlatetelek(const FormArguments &arguments, QWidget *parent, std::shared_ptr<DataScope> callerScope = {});
 };

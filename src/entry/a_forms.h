@@ -54,6 +54,12 @@ class a_kgrid;
 class omenushortcut;
 struct SqlCaller;
 
+// A module program's data-entry window made on this class, as a designed form
+// rather than a class that others derive from, says so with
+// Q_CLASSINFO("designedOn", "a_forms") (the name is kDesignedOn): the toolbar
+// drives it as it drives a_forms itself.
+inline constexpr const char *kDesignedOn = "designedOn";
+
 class a_forms : public a_form {
     Q_OBJECT
 public:

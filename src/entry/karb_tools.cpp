@@ -1,5 +1,6 @@
 #include "entry/karb_tools.h"
 
+#include "entry/a_forms.h"
 #include "entry/entry_host.h"
 #include "foundation/a_form.h"
 #include "foundation/form_windows.h"
@@ -81,7 +82,9 @@ QIcon largePicture(const char *file)
 
 bool isDataEntryFormClass(const a_form *form)
 {
-    QString name = QString::fromLatin1(form->metaObject()->className());
+    const QMetaObject *meta = form->metaObject();
+    const int designedOn = meta->indexOfClassInfo(kDesignedOn);
+    QString name = QString::fromLatin1(designedOn >= 0 ? meta->classInfo(designedOn).value() : meta->className());
     name = name.mid(name.lastIndexOf(u':') + 1);
     return name.compare(QLatin1String("a_forms"), Qt::CaseInsensitive) == 0;
 }

@@ -3,6 +3,7 @@
 #include "entry/a_ker.h"
 #include "entry/a_kgrid.h"
 #include "entry/entry_members.h"
+#include "entry/karb_tools.h"
 #include "entry/ker_form.h"
 #include "kgrid_fixture.h"
 #include "entry_fixture.h"
@@ -557,6 +558,43 @@ TEST_F(DemoPartnerList, TheGridShowsTheManyPartnersAndTheirLayoutComesBackAfterA
     EXPECT_EQ(toggleGrid(form), nullptr);
     EXPECT_EQ(shown(form, "t.nev"), QStringLiteral("Antal Ádám"));
     EXPECT_TRUE(ui_.messages().isEmpty()) << ui_.messages().join(u'|').toStdString();
+}
+
+TEST_F(DemoPartnerList, F9TogglesTheGridAndF4OpensTheSearch)
+{
+    a_forms *form = openPartners();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form->window()));
+    testing::pressKey(form, Qt::Key_F9);
+    ASSERT_TRUE(form->a_kgrid1) << "F9 shows the list as a grid";
+    EXPECT_TRUE(form->a_kgrid1->isVisible());
+    testing::pressKey(form, Qt::Key_F9);
+    EXPECT_FALSE(form->a_kgrid1 && form->a_kgrid1->isVisible()) << "and F9 again the single row";
+
+    bool searched = false;
+    test::whenModalShown([&](QWidget *w) {
+        searched = qobject_cast<ker_form *>(w) != nullptr;
+        testing::pressKey(w, Qt::Key_Escape);
+    });
+    testing::pressKey(form, Qt::Key_F4);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_TRUE(searched) << ui_.messages().join(u'|').toStdString();
+    EXPECT_EQ(shown(form, "t.nev"), QStringLiteral("Nagy Anna")) << "Esc picks nothing";
+}
+
+TEST_F(DemoPartnerList, TheToolbarDrivesThePartnerForm)
+{
+    publicVariables().fkodjog = QStringLiteral("?????");  // the demo administrator's rights in the module
+    a_forms *form = openPartners();
+    ASSERT_TRUE(form);
+    auto *bar = window_->findChild<karb_tools *>();
+    ASSERT_TRUE(bar) << "the form makes the toolbar";
+    const auto clickTool = [bar](int number) { testing::clickAt(bar->button(number), bar->button(number)->rect().center()); };
+    clickTool(5);  // "Új tétel"
+    EXPECT_EQ(form->editmode(), QStringLiteral("U")) << ui_.messages().join(u'|').toStdString();
+    clickTool(21);  // "Mégse"
+    EXPECT_EQ(form->editmode(), QStringLiteral("N"));
+    EXPECT_EQ(shown(form, "t.nev"), QStringLiteral("Nagy Anna"));
 }
 
 TEST_F(DemoPartnerList, TheSearchListsThePartnersWithTheirTownsAndTypingFindsOne)
