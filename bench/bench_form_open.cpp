@@ -4,27 +4,12 @@
 // against the sqlite3 C API reading the same select into a row store with an
 // identity map.
 
-#include "demo/demo_folder.h"
-#include "entry/a_forms.h"
-#include "foundation/base_controls.h"
-#include "foundation/procedure_library.h"
-#include "foundation/sql_connection.h"
+#include "bench_forms.h"
+
 #include "platform/rows/data_scope.h"
 #include "platform/rows/row_store.h"
-#include "platform/state/public_variables.h"
 
-#include "bench_ratio.h"
-#include "bench_sqlite.h"
-
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QHash>
-#include <QTemporaryDir>
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -33,53 +18,33 @@ const char *const kSelect =
     "select NAGY.*,varosok.varosnev,varosok.varosirsz from NAGY left join varosok ON NAGY.varosid=varosok.varosid "
     "where 1=1 order by nagyid";
 
-void exec(sqlite3 *db, const char *sql)
-{
-    char *error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n", error ? error : "sqlite error");
-        std::abort();
-    }
-}
+// The big table, its look-up rows and its dictionary rows.
+const char *const kTable =
+    "create table nagy (nagyid integer primary key autoincrement, kod varchar(10), nev varchar(40), "
+    "varosid int, osszeg decimal(12,2), kelt datetime, mikor datetime, db int, megj varchar(40), "
+    "arany float, aktiv bit, dij decimal(12,4));"
+    "with recursive n(i) as (select 1 union all select i + 1 from n where i < 50) "
+    "insert into varosok (varosnev, varosirsz) select 'Város ' || i, 1000 + i from n;"
+    "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000) "
+    "insert into nagy (kod, nev, varosid, osszeg, kelt, mikor, db, megj, arany, aktiv, dij) "
+    "select 'K' || i, 'Név ' || i, i % 50 + 1, (i % 100000) * 1.25, date('2026-01-01', '+' || (i % 365) || "
+    "' days'), datetime('2026-01-01 08:00:00', '+' || i || ' seconds'), i % 17, 'megjegyzés ' || i, "
+    "i / 7.0, i % 2, (i % 1000) * 12.3456 from n;"
+    "insert into tablak (tablanev, valtozott) values ('NAGY', '2000-01-01 00:00:00'), ('TLT', null), "
+    "('MLT', null), ('CEG', null);"
+    "insert into tlt (strunev, fejlec) values ('NAGY', 'Nagy tábla');"
+    "insert into mlt (strunev, field_name, field_type, field_len, field_dec, kezelfunk, torzskapcs, torzsid, "
+    "torzsnev, torzskod, torzsother) values "
+    "('NAGY', 'nagyid', 'I', 10, 0, 'I', '', '', '', '', ''), ('NAGY', 'kod', 'C', 10, 0, 'AU', '', '', '', '', ''),"
+    "('NAGY', 'nev', 'C', 40, 0, 'M', '', '', '', '', ''),"
+    "('NAGY', 'varosid', 'I', 10, 0, '', 'varosok', 'varosid', 'varosnev', 'varosirsz', ''),"
+    "('NAGY', 'osszeg', 'N', 12, 2, '', '', '', '', '', ''), ('NAGY', 'kelt', 'D', 8, 0, '', '', '', '', '', ''),"
+    "('NAGY', 'mikor', 'T', 8, 0, '', '', '', '', '', ''), ('NAGY', 'db', 'I', 4, 0, '', '', '', '', '', ''),"
+    "('NAGY', 'megj', 'C', 40, 0, '', '', '', '', '', ''), ('NAGY', 'arany', 'N', 12, 4, '', '', '', '', '', ''),"
+    "('NAGY', 'aktiv', 'L', 1, 0, '', '', '', '', '', ''), ('NAGY', 'dij', 'Y', 8, 4, '', '', '', '', '', '');";
 
-struct Fixture : tav::bench::BenchDatabase {
-    Fixture()
-    {
-
-        sqlite3 *db = nullptr;
-        sqlite3_open(file.toUtf8().constData(), &db);
-        exec(db, tav::demo::demoSchemaSql().toUtf8().constData());
-        exec(db,
-             "create table nagy (nagyid integer primary key autoincrement, kod varchar(10), nev varchar(40), "
-             "varosid int, osszeg decimal(12,2), kelt datetime, mikor datetime, db int, megj varchar(40), "
-             "arany float, aktiv bit, dij decimal(12,4));"
-             "with recursive n(i) as (select 1 union all select i + 1 from n where i < 50) "
-             "insert into varosok (varosnev, varosirsz) select 'Város ' || i, 1000 + i from n;"
-             "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000) "
-             "insert into nagy (kod, nev, varosid, osszeg, kelt, mikor, db, megj, arany, aktiv, dij) "
-             "select 'K' || i, 'Név ' || i, i % 50 + 1, (i % 100000) * 1.25, date('2026-01-01', '+' || (i % 365) || "
-             "' days'), datetime('2026-01-01 08:00:00', '+' || i || ' seconds'), i % 17, 'megjegyzés ' || i, "
-             "i / 7.0, i % 2, (i % 1000) * 12.3456 from n;"
-             "insert into tablak (tablanev, valtozott) values ('NAGY', '2000-01-01 00:00:00'), ('TLT', null), "
-             "('MLT', null), ('CEG', null);"
-             "insert into tlt (strunev, fejlec) values ('NAGY', 'Nagy tábla');"
-             "insert into mlt (strunev, field_name, field_type, field_len, field_dec, kezelfunk, torzskapcs, torzsid, "
-             "torzsnev, torzskod, torzsother) values "
-             "('NAGY', 'nagyid', 'I', 10, 0, 'I', '', '', '', '', ''), ('NAGY', 'kod', 'C', 10, 0, 'AU', '', '', '', '', ''),"
-             "('NAGY', 'nev', 'C', 40, 0, 'M', '', '', '', '', ''),"
-             "('NAGY', 'varosid', 'I', 10, 0, '', 'varosok', 'varosid', 'varosnev', 'varosirsz', ''),"
-             "('NAGY', 'osszeg', 'N', 12, 2, '', '', '', '', '', ''), ('NAGY', 'kelt', 'D', 8, 0, '', '', '', '', '', ''),"
-             "('NAGY', 'mikor', 'T', 8, 0, '', '', '', '', '', ''), ('NAGY', 'db', 'I', 4, 0, '', '', '', '', '', ''),"
-             "('NAGY', 'megj', 'C', 40, 0, '', '', '', '', '', ''), ('NAGY', 'arany', 'N', 12, 4, '', '', '', '', '', ''),"
-             "('NAGY', 'aktiv', 'L', 1, 0, '', '', '', '', '', ''), ('NAGY', 'dij', 'Y', 8, 4, '', '', '', '', '', '');");
-        sqlite3_close(db);
-        QDir::setCurrent(dir.path());
-        tav::PublicVariables &pv = tav::publicVariables();
-        if (!tav::openServerConnection(QStringLiteral("bench")).ok())
-            std::abort();
-        pv.useridm = 1;
-        pv.prgid = 7;
-    }
+struct Fixture : tav::bench::FormBenchDatabase {
+    Fixture() : FormBenchDatabase(kTable) {}
 };
 
 Fixture &fixture()
@@ -95,10 +60,7 @@ public:
         s_alias = QStringLiteral("NAGY");
         setObjectName(snapshot ? QStringLiteral("nagy_snap") : QStringLiteral("nagy_form"));
         big_file = snapshot;
-        for (const char *field : {"kod", "nev", "varosnev", "osszeg"}) {
-            auto *box = new tav::a_textbox(this);
-            box->setControlSource(QStringLiteral("t.") + QString::fromLatin1(field));
-        }
+        tav::bench::addTextBoxes(*this, {"kod", "nev", "varosnev", "osszeg"});
     }
 };
 
@@ -195,11 +157,7 @@ BENCHMARK(BM_SqliteRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    tav::loadProcedureLibrary();
-    return tav::bench::runWithRatios(argc, argv,
-                                     {{"form_open_100k", "BM_FormOpen", "BM_SqliteRead"},
-                                      {"form_open_snapshot_100k", "BM_FormOpenSnapshot", "BM_SqliteRead"}});
+    return tav::bench::runFormBenchmarks(argc, argv,
+                                         {{"form_open_100k", "BM_FormOpen", "BM_SqliteRead"},
+                                          {"form_open_snapshot_100k", "BM_FormOpenSnapshot", "BM_SqliteRead"}});
 }

@@ -41,10 +41,13 @@ function(tav_test_folder name)
   endif()
   set(target tests_${name})
   # Every test program restores the program-wide state after each test
-  # (tests/support/program_state.h); programs below the foundation lack its part.
+  # (tests/support/program_state.h); programs below a layer lack its part.
   set(guard ${PROJECT_SOURCE_DIR}/tests/support/platform_guard.cpp)
   foreach(dep IN LISTS ARG_DEPS)
-    if(dep MATCHES "^tav_(foundation|entry|query|maintenance|launcher)$")
+    if(dep MATCHES "^tav_(entry|query|maintenance)$")
+      set(guard ${PROJECT_SOURCE_DIR}/tests/support/entry_guard.cpp)
+      break()
+    elseif(dep MATCHES "^tav_(foundation|launcher)$")
       set(guard ${PROJECT_SOURCE_DIR}/tests/support/foundation_guard.cpp)
     endif()
   endforeach()

@@ -106,6 +106,13 @@ partnerek::partnerek(const FormArguments &arguments, QWidget *parent, std::share
     rows.add(QStringLiteral("Belépés"), "t.belepes", 100, new a_ktextbox(this));
     rows.add(QStringLiteral("Rögzítve"), "t.cretime", 160, new a_ktextbox(this));
     resize(rows.width, rows.top + 20);
+    searchByName();
+}
+
+// The search ("Keresés") starts on the name, so that typing a name finds the partner.
+void partnerek::searchByName()
+{
+    last_search = QStringLiteral("nev");
 }
 
 penztar::penztar(const FormArguments &arguments, QWidget *parent, std::shared_ptr<DataScope> callerScope)

@@ -20,6 +20,9 @@ class partnerek : public a_forms {
     Q_OBJECT
 public:
     partnerek(const FormArguments &arguments, QWidget *parent, std::shared_ptr<DataScope> callerScope = {});
+
+private:
+    void searchByName();
 };
 
 class penztar : public a_forms {

@@ -2,6 +2,7 @@
 
 #include "db/dialect.h"
 #include "db/odbc_environment.h"
+#include "db/statement_cache.h"
 
 #include <QRegularExpression>
 
@@ -42,6 +43,8 @@ SQLHDBC dbcOf(void *p)
 
 }  // namespace
 
+Connection::Connection() = default;
+
 Connection::~Connection()
 {
     close();
@@ -49,6 +52,7 @@ Connection::~Connection()
 
 Connection::Connection(Connection &&other) noexcept
     : dbc_(std::exchange(other.dbc_, nullptr)),
+      cache_(std::move(other.cache_)),
       dataSource_(std::move(other.dataSource_)),
       dialect_(std::exchange(other.dialect_, nullptr))
 {
@@ -59,6 +63,7 @@ Connection &Connection::operator=(Connection &&other) noexcept
     if (this != &other) {
         close();
         dbc_ = std::exchange(other.dbc_, nullptr);
+        cache_ = std::move(other.cache_);
         dataSource_ = std::move(other.dataSource_);
         dialect_ = std::exchange(other.dialect_, nullptr);
     }
@@ -113,6 +118,7 @@ Status Connection::connect(const QString &dataSource, const QString &connectionS
     dbc_ = dbc;
     dataSource_ = name;
     dialect_ = &dialectForDbms(dbmsName);
+    cache_ = std::make_unique<StatementCache>(dbc, *dialect_);
     return {};
 }
 
@@ -120,6 +126,8 @@ void Connection::close()
 {
     if (!dbc_)
         return;
+    // Its statements belong to the connection: freed before it goes.
+    cache_.reset();
     SQLDisconnect(dbcOf(dbc_));
     SQLFreeHandle(SQL_HANDLE_DBC, dbcOf(dbc_));
     dbc_ = nullptr;

@@ -7,13 +7,16 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace tav::db {
 
 class Dialect;
+class StatementCache;
 
 class Connection {
 public:
-    Connection() = default;
+    Connection();
     ~Connection();
     Connection(Connection &&other) noexcept;
     Connection &operator=(Connection &&other) noexcept;
@@ -40,11 +43,15 @@ public:
 
     //! The ODBC connection handle (SQLHDBC), for the db layer's own code.
     void *nativeHandle() const { return dbc_; }
+    //! What the db layer keeps between statements of this connection; only
+    //! while open.
+    StatementCache &statementCache() const { return *cache_; }
 
 private:
     Status connect(const QString &dataSource, const QString &connectionString);
 
     void *dbc_ = nullptr;
+    std::unique_ptr<StatementCache> cache_;
     QString dataSource_;
     const Dialect *dialect_ = nullptr;
 };

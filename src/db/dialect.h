@@ -29,6 +29,14 @@ public:
     //! True when the driver reports declared column types loosely, so that
     //! base-table columns take their type from the catalogue instead.
     virtual bool typesFromCatalogue() const = 0;
+    //! A query with one row and one column, the schema's version, which
+    //! changes with every change of the schema that the database commits;
+    //! "" when there is none, and then no statement is kept prepared.
+    virtual QString schemaVersionQuery() const = 0;
+    //! A query that makes the connection read the schema again when another
+    //! connection changed it (SQLite describes a statement by the schema it
+    //! read last, until a statement has run into the change).
+    virtual QString schemaReloadQuery() const = 0;
     //! True when the database holds the posting procedures (sp_konyvel and
     //! its kin), which post vouchers into the ledger.
     virtual bool hasPostingProcedures() const = 0;

@@ -95,13 +95,16 @@ QString wideAttribute(SQLHSTMT stmt, SQLUSMALLINT col, SQLUSMALLINT id)
     return wideName(buf, qMin<qsizetype>(bytes / qsizetype(sizeof(SQLWCHAR)), 255));
 }
 
-Status describe(Connection &connection, SQLHSTMT stmt, const QStringList &bytesColumns, std::vector<Column> &columns)
+Status describe(Connection &connection, SQLHSTMT stmt, const QStringList &bytesColumns,
+                QHash<QString, FieldList> *declaredCache, std::vector<Column> &columns, bool &fromDeclaredTypes)
 {
     SQLSMALLINT count = 0;
     SQLNumResultCols(stmt, &count);
     columns.resize(std::size_t(count));
     const bool fromCatalogue = connection.dialect().typesFromCatalogue();
-    QHash<QString, FieldList> declared;  // by lower-case table name
+    QHash<QString, FieldList> readHere;  // by lower-case table name
+    QHash<QString, FieldList> &declared = declaredCache ? *declaredCache : readHere;
+    fromDeclaredTypes = true;
     for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(count); ++i) {
         ColumnInfo info;
         SQLWCHAR name[256] = {};
@@ -120,6 +123,7 @@ Status describe(Connection &connection, SQLHSTMT stmt, const QStringList &bytesC
         info.baseTable = wideAttribute(stmt, i, SQL_DESC_BASE_TABLE_NAME);
         info.baseColumn = wideAttribute(stmt, i, SQL_DESC_BASE_COLUMN_NAME);
         Field field = fieldFromColumn(info);
+        bool typeDeclared = false;
         if (fromCatalogue && !info.baseTable.isEmpty() && checkName(info.baseTable).ok()) {
             auto it = declared.find(info.baseTable.toLower());
             if (it == declared.end()) {
@@ -131,6 +135,7 @@ Status describe(Connection &connection, SQLHSTMT stmt, const QStringList &bytesC
             if (const int k = fieldIndex(*it, info.baseColumn.isEmpty() ? info.name : info.baseColumn); k >= 0) {
                 field = (*it)[k];
                 field.name = info.name;
+                typeDeclared = true;
             }
         }
         if (bytesColumns.contains(field.name, Qt::CaseInsensitive)) {
@@ -138,7 +143,9 @@ Status describe(Connection &connection, SQLHSTMT stmt, const QStringList &bytesC
             field.type = Type::Blob;
             field.width = 4;
             field.decimals = 0;
+            typeDeclared = true;
         }
+        fromDeclaredTypes = fromDeclaredTypes && typeDeclared;
         Column &c = columns[i - 1];
         c.field = field;
         chooseCType(c);
@@ -273,19 +280,27 @@ Error fetchError(SQLHSTMT stmt)
     return odbc::errorFrom(SQL_HANDLE_STMT, stmt, QStringLiteral("Az eredmény sorai nem olvashatók."), Stage::Fetch);
 }
 
-// All columns bounded: row arrays, column-wise.
+// All columns bounded: row arrays, column-wise. The first block is small
+// (a read by key has a row or a few, and a full block's buffers cost more to
+// clear than its rows to read); the blocks after a full one are full size.
 Status readBlocks(SQLHSTMT stmt, std::vector<Column> &columns, RowStore &store)
 {
-    if (Status st = bindColumns(stmt, columns, columns.size(), kRowArraySize); !st)
-        return st;
     SQLULEN fetched = 0;
-    std::vector<SQLUSMALLINT> status(kRowArraySize);
+    std::vector<SQLUSMALLINT> status;
+    const auto sizeBlock = [&](int rows) -> Status {
+        if (Status st = bindColumns(stmt, columns, columns.size(), rows); !st)
+            return st;
+        status.assign(std::size_t(rows), 0);
+        if (!SQL_SUCCEEDED(SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(rows)), 0)))
+            return fetchError(stmt);
+        SQLSetStmtAttr(stmt, SQL_ATTR_ROW_STATUS_PTR, status.data(), 0);
+        return {};
+    };
     SQLSetStmtAttr(stmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
-    if (!SQL_SUCCEEDED(SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE,
-                                      reinterpret_cast<SQLPOINTER>(SQLULEN(kRowArraySize)), 0)))
-        return fetchError(stmt);
-    SQLSetStmtAttr(stmt, SQL_ATTR_ROW_STATUS_PTR, status.data(), 0);
     SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+    int rows = kFirstBlockRows;
+    if (Status st = sizeBlock(rows); !st)
+        return st;
     for (;;) {
         const SQLRETURN rc = SQLFetch(stmt);
         if (rc == SQL_NO_DATA)
@@ -302,6 +317,11 @@ Status readBlocks(SQLHSTMT stmt, std::vector<Column> &columns, RowStore &store)
             for (const Column &c : columns)
                 row.append(boundValue(c, int(r)));
             store.appendLoaded(std::move(row));
+        }
+        if (rows < kRowArraySize && fetched == SQLULEN(rows)) {
+            rows = kRowArraySize;
+            if (Status st = sizeBlock(rows); !st)
+                return st;
         }
     }
 }
@@ -345,18 +365,25 @@ Status readRows(SQLHSTMT stmt, std::vector<Column> &columns, RowStore &store)
 }  // namespace
 
 Status readResult(Connection &connection, SQLHSTMT stmt, const QString &name, const QStringList &bytesColumns,
-                  std::shared_ptr<ResultSet> &out)
+                  QHash<QString, FieldList> *declaredCache, ResultShape &shape, std::shared_ptr<ResultSet> &out)
 {
     std::vector<Column> columns;
-    if (Status st = describe(connection, stmt, bytesColumns, columns); !st)
-        return st;
-    FieldList fields;
-    bool anyLong = false;
-    for (const Column &c : columns) {
-        fields.append(c.field);
-        anyLong = anyLong || c.isLong;
+    if (shape.fields.isEmpty()) {
+        if (Status st = describe(connection, stmt, bytesColumns, declaredCache, columns, shape.fromDeclaredTypes); !st)
+            return st;
+        for (const Column &c : columns)
+            shape.fields.append(c.field);
+    } else {
+        columns.resize(std::size_t(shape.fields.size()));
+        for (qsizetype i = 0; i < shape.fields.size(); ++i) {
+            columns[std::size_t(i)].field = shape.fields[i];
+            chooseCType(columns[std::size_t(i)]);
+        }
     }
-    auto store = std::make_shared<RowStore>(fields);
+    bool anyLong = false;
+    for (const Column &c : columns)
+        anyLong = anyLong || c.isLong;
+    auto store = std::make_shared<RowStore>(shape.fields);
     Status st = anyLong ? readRows(stmt, columns, *store) : readBlocks(stmt, columns, *store);
     // The buffers die here: nothing of them may stay set for a next result.
     SQLFreeStmt(stmt, SQL_UNBIND);

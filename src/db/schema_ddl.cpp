@@ -52,16 +52,9 @@ public:
 
     Status nullDefault(const QString &table, const ColumnSpec &column, QString &clause) const override
     {
-        clause.clear();
-        if (column.computed.isEmpty())
-            clause = column.notNull ? QStringLiteral(" NOT NULL ") : QStringLiteral(" NULL ");
-        if (column.defaultExpr.trimmed().isEmpty())
-            return {};
-        QString name;
-        if (Status st = quotedName(dialect(), QStringLiteral("DF_%1_%2").arg(table.trimmed(), column.name.trimmed()), name); !st)
-            return st;
-        clause += QStringLiteral("CONSTRAINT %1  DEFAULT (%2)").arg(name, column.defaultExpr.trimmed());
-        return {};
+        return nullDefaultClause(table, column, {QStringLiteral(" NOT NULL "), QStringLiteral(" NULL "),
+                                                 QStringLiteral("CONSTRAINT %1  DEFAULT (%2)")},
+                                 clause);
     }
 
     Status createTable(const TableSpec &table, QString &sql) const override
@@ -71,16 +64,8 @@ public:
             return st;
         QStringList definitions;
         QString identity;
-        for (const ColumnSpec &c : table.columns) {
-            if (!c.computed.isEmpty())
-                continue;
-            QString d;
-            if (Status st = columnDefinition(table.name, c, d); !st)
-                return st;
-            definitions << d;
-            if (c.identity && identity.isEmpty())
-                identity = c.name;
-        }
+        if (Status st = storedColumnDefinitions(table, definitions, &identity); !st)
+            return st;
         sql = QStringLiteral("create table %1").arg(name) + kCrLf + QLatin1Char('(') + definitions.join(QLatin1Char(',') + kCrLf);
         if (identity.isEmpty()) {
             sql += QLatin1Char(')') + kCrLf;
@@ -197,16 +182,9 @@ public:
 
     Status nullDefault(const QString &table, const ColumnSpec &column, QString &clause) const override
     {
-        clause.clear();
-        if (column.computed.isEmpty())
-            clause = column.notNull ? QStringLiteral(" NOT NULL") : QStringLiteral(" NULL");
-        if (column.defaultExpr.trimmed().isEmpty())
-            return {};
-        QString name;
-        if (Status st = quotedName(dialect(), QStringLiteral("DF_%1_%2").arg(table.trimmed(), column.name.trimmed()), name); !st)
-            return st;
-        clause += QStringLiteral(" CONSTRAINT %1 DEFAULT (%2)").arg(name, column.defaultExpr.trimmed());
-        return {};
+        return nullDefaultClause(table, column, {QStringLiteral(" NOT NULL"), QStringLiteral(" NULL"),
+                                                 QStringLiteral(" CONSTRAINT %1 DEFAULT (%2)")},
+                                 clause);
     }
 
     Status createTable(const TableSpec &table, QString &sql) const override
@@ -215,14 +193,8 @@ public:
         if (Status st = quotedName(dialect(), table.name, name); !st)
             return st;
         QStringList definitions;
-        for (const ColumnSpec &c : table.columns) {
-            if (!c.computed.isEmpty())
-                continue;
-            QString d;
-            if (Status st = columnDefinition(table.name, c, d); !st)
-                return st;
-            definitions << d;
-        }
+        if (Status st = storedColumnDefinitions(table, definitions, nullptr); !st)
+            return st;
         sql = QStringLiteral("create table %1").arg(name) + kCrLf + QLatin1Char('(')
               + definitions.join(QLatin1Char(',') + kCrLf) + QLatin1Char(')') + kCrLf;
         return {};
@@ -406,6 +378,37 @@ Status SchemaDdl::columnDefinition(const QString &table, const ColumnSpec &colum
     const QString type = column.computed.isEmpty() ? QLatin1Char(' ') + storedType(column.type)
                                                    : computedClause(column.computed);
     definition = name + type + clause;
+    return {};
+}
+
+Status SchemaDdl::nullDefaultClause(const QString &table, const ColumnSpec &column, const NullDefaultWords &words,
+                                    QString &clause) const
+{
+    clause.clear();
+    if (column.computed.isEmpty())
+        clause = column.notNull ? words.notNull : words.null;
+    if (column.defaultExpr.trimmed().isEmpty())
+        return {};
+    QString name;
+    if (Status st = quotedName(dialect(), QStringLiteral("DF_%1_%2").arg(table.trimmed(), column.name.trimmed()), name); !st)
+        return st;
+    clause += words.constraint.arg(name, column.defaultExpr.trimmed());
+    return {};
+}
+
+Status SchemaDdl::storedColumnDefinitions(const TableSpec &table, QStringList &definitions, QString *identity) const
+{
+    definitions.clear();
+    for (const ColumnSpec &c : table.columns) {
+        if (!c.computed.isEmpty())
+            continue;
+        QString d;
+        if (Status st = columnDefinition(table.name, c, d); !st)
+            return st;
+        definitions << d;
+        if (identity && c.identity && identity->isEmpty())
+            *identity = c.name;
+    }
     return {};
 }
 

@@ -91,6 +91,17 @@ protected:
     virtual const class Dialect &dialect() const = 0;
     virtual QString identityDefinition(const QString &quotedColumn, const QString &type) const = 0;
     virtual QString storedType(const QString &type) const { return type; }
+
+    //! How a dialect spells a column's nullness and its default constraint
+    //! (`constraint` takes the quoted name and the default expression).
+    struct NullDefaultWords {
+        QString notNull, null, constraint;
+    };
+    Status nullDefaultClause(const QString &table, const ColumnSpec &column, const NullDefaultWords &words,
+                             QString &clause) const;
+    //! The definitions of the stored columns (computed ones left out) and,
+    //! when asked, the name of the first identity column.
+    Status storedColumnDefinitions(const TableSpec &table, QStringList &definitions, QString *identity) const;
 };
 
 const SchemaDdl &sqlServerDdl();

@@ -150,6 +150,8 @@ public:
     QString quoteName(const QString &name) const override { return QLatin1Char('"') + name + QLatin1Char('"'); }
     QString lastInsertIdQuery() const override { return QStringLiteral("select last_insert_rowid() as id"); }
     bool typesFromCatalogue() const override { return true; }
+    QString schemaVersionQuery() const override { return QStringLiteral("pragma schema_version"); }
+    QString schemaReloadQuery() const override { return QStringLiteral("select 1 from sqlite_master where 0"); }
     // The ledger's posting rules are server code that has no SQLite form.
     bool hasPostingProcedures() const override { return false; }
 };

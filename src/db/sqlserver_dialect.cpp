@@ -13,6 +13,9 @@ public:
     QString quoteName(const QString &name) const override { return QLatin1Char('[') + name + QLatin1Char(']'); }
     QString lastInsertIdQuery() const override { return QStringLiteral("select @@identity as id"); }
     bool typesFromCatalogue() const override { return false; }
+    // The driver describes results itself and cheaply: nothing is kept.
+    QString schemaVersionQuery() const override { return {}; }
+    QString schemaReloadQuery() const override { return {}; }
     bool hasPostingProcedures() const override { return true; }
 };
 

@@ -3,6 +3,7 @@
 #include "db/dialect.h"
 #include "db/parameter_binder.h"
 #include "db/result_reader.h"
+#include "db/statement_cache.h"
 #include "db/statement_handle.h"
 
 namespace tav::db {
@@ -10,7 +11,7 @@ namespace tav::db {
 namespace {
 
 struct Prepared {
-    MarkedStatement statement;
+    SentStatement statement;
     QList<Value> values;
 };
 
@@ -19,29 +20,96 @@ QString resultName(const QString &name, int index)
     return index == 0 ? name : name + QString::number(index);
 }
 
+// What follows runs in one read transaction when none is open: the schema's
+// version read first is then the one the select sees, and the database is
+// locked once for both.
+class OneRead {
+public:
+    explicit OneRead(const Connection &connection) : dbc_(static_cast<SQLHDBC>(connection.nativeHandle()))
+    {
+        SQLUINTEGER autocommit = SQL_AUTOCOMMIT_OFF;
+        if (SQL_SUCCEEDED(SQLGetConnectAttrW(dbc_, SQL_ATTR_AUTOCOMMIT, &autocommit, 0, nullptr))
+            && autocommit == SQL_AUTOCOMMIT_ON)
+            opened_ = SQL_SUCCEEDED(odbc::setAutocommit(dbc_, false));
+    }
+    ~OneRead()
+    {
+        if (!opened_)
+            return;
+        // Nothing was written: the end of the transaction only lets go of the lock.
+        if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT)))
+            SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+        odbc::setAutocommit(dbc_, true);
+    }
+    OneRead(const OneRead &) = delete;
+    OneRead &operator=(const OneRead &) = delete;
+
+private:
+    SQLHDBC dbc_;
+    bool opened_ = false;
+};
+
+// A kept statement is kept for the columns read as bytes too: they shape
+// its result.
+QString keptKey(const QString &text, const ReadOptions &options)
+{
+    return options.bytesColumns.isEmpty() ? text : text + u'\n' + options.bytesColumns.join(u',').toLower();
+}
+
 Status runOne(Connection &connection, const Prepared &p, Stage failStage, StatementResults &results,
               const QString &name, const ReadOptions &options)
 {
-    StatementHandle h(connection);
+    StatementCache &cache = connection.statementCache();
+    cache.sending(p.statement);
+    const QString &text = p.statement.marked.text;
+    // A select is run from a prepared statement kept for its text, prepared
+    // now when none is kept, while the schema stays as it was.
+    std::optional<OneRead> oneRead;
+    bool keepable = false;
+    if (p.statement.select) {
+        oneRead.emplace(connection);
+        if (Status st = cache.checkSchema(failStage, keepable); !st)
+            return st;
+    }
+    const QString key = keepable ? keptKey(text, options) : QString();
+    std::optional<PreparedStatement> kept = keepable ? cache.take(key) : std::nullopt;
+    StatementHandle h = kept ? StatementHandle(connection, kept->handle) : StatementHandle(connection);
     if (!h.ok())
         return h.error();
     ParameterBinder binder(connection.dialect().typesFromCatalogue());
     if (Status st = binder.bind(h.get(), p.values); !st)
         return st;
-    const QString &text = p.statement.text;
-    SQLRETURN rc = SQLExecDirectW(h.get(), odbc::wide(text), SQLINTEGER(text.size()));
+    SQLRETURN rc = SQL_SUCCESS;
+    if (!keepable)
+        rc = SQLExecDirectW(h.get(), odbc::wide(text), SQLINTEGER(text.size()));
+    else {
+        if (!kept)
+            rc = SQLPrepareW(h.get(), odbc::wide(text), SQLINTEGER(text.size()));
+        if (SQL_SUCCEEDED(rc))
+            rc = SQLExecute(h.get());
+    }
     if (rc == SQL_NO_DATA)
         return {};
     if (!SQL_SUCCEEDED(rc))
         return odbc::errorFrom(SQL_HANDLE_STMT, h.get(), QStringLiteral("Az SQL utasítás végrehajtása nem sikerült."),
                                failStage);
+    ResultShape shape;
+    if (kept) {
+        shape.fields = kept->fields;
+        shape.fromDeclaredTypes = true;
+    }
+    int withColumns = 0;
     for (;;) {
         SQLSMALLINT columns = 0;
         SQLNumResultCols(h.get(), &columns);
         if (columns > 0) {
             std::shared_ptr<ResultSet> set;
             const QString setName = resultName(name, int(results.sets.size()));
-            if (Status st = readResult(connection, h.get(), setName, options.bytesColumns, set); !st) {
+            if (++withColumns > 1)
+                shape = {};
+            if (Status st = readResult(connection, h.get(), setName, options.bytesColumns,
+                                       keepable ? &cache.declaredColumns() : nullptr, shape, set);
+                !st) {
                 if (failStage == Stage::PartlyApplied)
                     st.error() = Error(st.error().summary(), st.error().records(), failStage);
                 return st;
@@ -54,12 +122,20 @@ Status runOne(Connection &connection, const Prepared &p, Stage failStage, Statem
         }
         rc = SQLMoreResults(h.get());
         if (rc == SQL_NO_DATA)
-            return {};
+            break;
         if (!SQL_SUCCEEDED(rc))
             // A later statement of the server's batch failed; earlier ones ran.
             return odbc::errorFrom(SQL_HANDLE_STMT, h.get(),
                                    QStringLiteral("Az SQL utasítás végrehajtása nem sikerült."), Stage::PartlyApplied);
     }
+    // Kept only when its one result's fields do not hang on what the driver
+    // guessed from the rows of this run.
+    if (keepable && withColumns == 1 && shape.fromDeclaredTypes) {
+        SQLFreeStmt(h.get(), SQL_CLOSE);
+        SQLFreeStmt(h.get(), SQL_RESET_PARAMS);
+        cache.keep(key, PreparedStatement{h.release(), shape.fields});
+    }
+    return {};
 }
 
 }  // namespace
@@ -72,12 +148,13 @@ Status execute(Connection &connection, const QString &sql, const ParameterResolv
         if (!connection.isOpen())
             return Error(QStringLiteral("Nincs nyitott adatbázis-kapcsolat."), {}, Stage::Prepare);
         // Every marker of every statement is resolved before any of them runs.
+        QList<SentStatement> statements;
+        if (Status s = connection.statementCache().statementsFor(sql, statements); !s)
+            return s;
         QList<Prepared> prepared;
-        for (const QString &text : connection.dialect().rewrite(sql)) {
-            Prepared p;
-            if (Status s = parseMarkers(text, p.statement); !s)
-                return s;
-            if (Status s = resolveMarkers(p.statement, parameters, p.values); !s)
+        for (SentStatement &statement : statements) {
+            Prepared p{std::move(statement), {}};
+            if (Status s = resolveMarkers(p.statement.marked, parameters, p.values); !s)
                 return s;
             prepared.append(std::move(p));
         }

@@ -9,6 +9,11 @@ StatementHandle::StatementHandle(const Connection &connection)
         stmt_ = SQL_NULL_HSTMT;
 }
 
+StatementHandle::StatementHandle(const Connection &connection, SQLHSTMT stmt)
+    : dbc_(static_cast<SQLHDBC>(connection.nativeHandle())), stmt_(stmt)
+{
+}
+
 StatementHandle::~StatementHandle()
 {
     if (stmt_ != SQL_NULL_HSTMT)

@@ -4,12 +4,16 @@
 #include "db/connection.h"
 #include "db/odbc_environment.h"
 
+#include <utility>
+
 namespace tav::db {
 
 class StatementHandle {
 public:
     //! Allocates a statement on `connection`; check ok() / error().
     explicit StatementHandle(const Connection &connection);
+    //! Takes over `stmt`, a statement of `connection` made earlier.
+    StatementHandle(const Connection &connection, SQLHSTMT stmt);
     ~StatementHandle();
     StatementHandle(const StatementHandle &) = delete;
     StatementHandle &operator=(const StatementHandle &) = delete;
@@ -18,6 +22,8 @@ public:
     //! Why the allocation failed.
     Error error() const;
     SQLHSTMT get() const { return stmt_; }
+    //! Gives the statement up to the caller, who frees it.
+    SQLHSTMT release() { return std::exchange(stmt_, SQLHSTMT(SQL_NULL_HSTMT)); }
 
 private:
     SQLHDBC dbc_;

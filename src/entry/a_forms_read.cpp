@@ -12,16 +12,50 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTimer>
 
 namespace tav {
 
 namespace {
 
-QString textOf(const RowView &row, const char *column)
+// The trimmed text of one column of the dictionary rows, its index found
+// once for all rows ("" where the column is missing or not text).
+class DictionaryColumn {
+public:
+    DictionaryColumn(const RowStore *store, const char *name)
+        : store_(store), index_(store ? store->fieldIndex(QString::fromLatin1(name)) : -1)
+    {
+    }
+    QString operator()(int row) const
+    {
+        if (index_ < 0)
+            return {};
+        const Value v = store_->value(row, index_);
+        return v.isText() ? v.text().trimmed() : QString();
+    }
+
+private:
+    const RowStore *store_;
+    int index_;
+};
+
+// The dictionary's fields of type D (a date kept in a date-time column), by
+// lower-case name; the first row of a name decides.
+QSet<QString> dateOnlyFields(const ResultSet *dictionary)
 {
-    const std::optional<Value> v = row.value(QString::fromLatin1(column));
-    return v && v->isText() ? v->text().trimmed() : QString();
+    const RowStore *store = dictionary ? dictionary->store().get() : nullptr;
+    const DictionaryColumn nameOf(store, "field_name"), typeOf(store, "field_type");
+    QSet<QString> seen, dates;
+    for (int r = 0; store && r < store->rowCount(); ++r) {
+        const QString name = nameOf(r).toLower();
+        if (seen.contains(name))
+            continue;
+        seen.insert(name);
+        if (typeOf(r).toUpper() == u"D")
+            dates.insert(name);
+    }
+    return dates;
 }
 
 // Adds the rows of `source` to `list`, columns matched by name. A column that
@@ -60,10 +94,11 @@ QString a_forms::create_view() const
     QHash<QString, int> links;  // per look-up table: how many links so far
     const ResultSet *rows = struk();
     const RowStore *store = rows ? rows->store().get() : nullptr;
+    const DictionaryColumn masterOf(store, "torzskapcs"), otherOf(store, "torzsother"), nameOf(store, "torzsnev"),
+        codeOf(store, "torzskod"), fieldOf(store, "field_name"), idOf(store, "torzsid");
     for (int r = 0; store && r < store->rowCount(); ++r) {
-        const RowView row(store, r);
-        const QString master = textOf(row, "torzskapcs");
-        const QString other = textOf(row, "torzsother");
+        const QString master = masterOf(r);
+        const QString other = otherOf(r);
         if (master.isEmpty() || other == u"-")
             continue;
         // A second link to the same table joins it under another name, and its
@@ -76,15 +111,15 @@ QString a_forms::create_view() const
         if (other == u"*") {
             columns += u',' + alias + QStringLiteral(".*");
         } else {
-            columns += column(textOf(row, "torzsnev"));
-            if (const QString code = textOf(row, "torzskod"); !code.isEmpty())
+            columns += column(nameOf(r));
+            if (const QString code = codeOf(r); !code.isEmpty())
                 columns += column(code);
             if (!other.isEmpty())
                 for (const QString &further : other.split(u',', Qt::SkipEmptyParts))
                     columns += column(further.trimmed());
         }
         joins += QStringLiteral(" left join ") + master + (link == 1 ? QString() : u' ' + alias) + QStringLiteral(" ON ")
-                 + table + u'.' + textOf(row, "field_name") + u'=' + alias + u'.' + textOf(row, "torzsid");
+                 + table + u'.' + fieldOf(r) + u'=' + alias + u'.' + idOf(r);
     }
     return QStringLiteral("select ") + table + QStringLiteral(".*") + columns + QStringLiteral(" from ") + table + joins;
 }
@@ -219,12 +254,12 @@ void a_forms::makeEditBuffer()
     if (!back)
         return;
     FieldList fields = back->fields();
+    const QSet<QString> dates = dateOnlyFields(struk());
     QList<bool> toDate;
     for (Field &field : fields) {
         const bool binary = field.type == Type::General || field.type == Type::Blob;
         field.nullable = binary;
-        const std::optional<Value> type = fieldInfo(field.name, QStringLiteral("field_type"));
-        const bool dateOnly = field.type == Type::DateTime && type && type->text().trimmed().toUpper() == u"D";
+        const bool dateOnly = field.type == Type::DateTime && dates.contains(field.name.trimmed().toLower());
         if (dateOnly) {
             field.type = Type::Date;
             field.width = 8;

@@ -1,6 +1,7 @@
 #include "entry/a_kgrid.h"
 
 #include "entry/a_kgrid_layout.h"
+#include "entry/kgrid_columns.h"
 #include "entry/ker_form.h"
 #include "entry/sorrend.h"
 #include "entry/vezer.h"
@@ -37,18 +38,6 @@ Field field(const char *name, Type type, int width)
     f.type = type;
     f.width = width;
     return f;
-}
-
-QString textOf(const RowView &row, const char *name)
-{
-    const std::optional<Value> v = row.value(QString::fromLatin1(name));
-    return v && !v->isNull() ? v->text().trimmed() : QString();
-}
-
-// The part of a bound source after its last point.
-QString fieldOfBinding(const QString &binding)
-{
-    return binding.mid(binding.lastIndexOf(u'.') + 1);
 }
 
 const char *const kPopupItems[] = {"Kimerevít", "Rendez - sorokat", "Oszlop rendezés", "Szűr", "Átnevez",
@@ -190,39 +179,21 @@ void a_kgrid::setup(const QString &recsource, const QString &struk_file, QWidget
     struk_filen = struk_file;
     setUpdatesEnabled(false);
     if (!struk_file.isEmpty()) {
-        setResultSet(set);
         const std::shared_ptr<ResultSet> struk = form->dataScope().set(struk_file);
         std::vector<grid_column> columns;
-        // A dictionary row names its field, perhaps qualified by a result-set name.
         for (const Field &f : set->fields()) {
             const QString name = f.name.toUpper();
             std::optional<int> row;
             if (struk)
                 for (int recno : struk->visibleRecnos())
-                    if (fieldOfBinding(textOf(RowView(struk->store().get(), recno - 1), "field_name")).toUpper() == name) {
+                    if (describedField(RowView(struk->store().get(), recno - 1)).toUpper() == name) {
                         row = recno - 1;
                         break;
                     }
-            grid_column c;
-            if (!row) {
-                c.field = name;
-                c.caption = name;
-                c.width = 10 * int(name.size());
-            } else {
-                const RowView r(struk->store().get(), *row);
-                const QString fieldName = textOf(r, "field_name");
-                const QString lekfej = textOf(r, "lekfej");
-                c.caption = lekfej.isEmpty() ? textOf(r, "fejlec") : lekfej;
-                const std::optional<Value> len = r.value(QStringLiteral("field_len"));
-                c.width = 10 * std::max<int>(int(c.caption.size()), len ? int(len->toInt()) : 0);
-                c.field = fieldName.contains(u'.') ? fieldName : recsource.toLower() + u'.' + fieldName;
-                c.mask = textOf(r, "picturepar");
-            }
-            columns.push_back(c);
+            columns.push_back(row ? describedColumn(RowView(struk->store().get(), *row), recsource)
+                                  : undescribedColumn(name));
         }
-        setColumns(columns);
-        markers_.assign(columns.size(), marker::none);
-        attachFrozenView();
+        showColumns(set, std::move(columns));
         restoreLayout();
     }
     sizeIn(container);
@@ -236,12 +207,17 @@ void a_kgrid::showFields(const QString &recsource)
     const std::shared_ptr<ResultSet> set = form ? form->dataScope().set(recsource) : nullptr;
     if (!set)
         return;
-    setResultSet(set);
     std::vector<grid_column> columns;
     for (const Field &f : set->fields())
         columns.push_back({f.name, f.name.toLower(), 0, {}});
-    setColumns(columns);
+    showColumns(set, std::move(columns));
+}
+
+void a_kgrid::showColumns(const std::shared_ptr<ResultSet> &set, std::vector<grid_column> columns)
+{
+    setResultSet(set);
     markers_.assign(columns.size(), marker::none);
+    setColumns(std::move(columns));
     attachFrozenView();
 }
 

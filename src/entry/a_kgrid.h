@@ -39,6 +39,9 @@ public:
     // One column per field of `recsource`, headed by its name in lower case;
     // no dictionary, no stored layout.
     void showFields(const QString &recsource);
+    // Shows `set` in `columns`, numbered from 1 in this order: no markers,
+    // nothing frozen, no stored layout.
+    void showColumns(const std::shared_ptr<ResultSet> &set, std::vector<grid_column> columns);
     // Column numbers count from 1 in the order the columns were built.
     void change_index(int ncol);
     void freeze_change(int ncol);

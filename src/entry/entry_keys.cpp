@@ -68,6 +68,17 @@ int lastKeyIn(const QWidget *control)
     return target && (target == control || control->isAncestorOf(target)) ? g_lastKey : 0;
 }
 
+KeyRecord lastKeyRecord()
+{
+    return {g_lastKey, g_lastKeyTarget};
+}
+
+void restoreLastKeyRecord(const KeyRecord &record)
+{
+    g_lastKey = record.code;
+    g_lastKeyTarget = record.target;
+}
+
 void passFocusOn(QWidget *control, bool backward)
 {
     // A chain whose every control refuses ends where it began.

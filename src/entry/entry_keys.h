@@ -6,9 +6,10 @@
 
 #include "platform/value/value.h"
 
-#include <optional>
+#include <QPointer>
+#include <QWidget>
 
-class QWidget;
+#include <optional>
 
 namespace tav {
 
@@ -24,6 +25,15 @@ int lastKey();
 // The key that left `control`: the last key when it was pressed in the
 // control (or a control inside it), else 0 (the focus left by the mouse).
 int lastKeyIn(const QWidget *control);
+
+// The last key and the control it was pressed in: program-wide state, which
+// whoever must leave the program as found takes and puts back.
+struct KeyRecord {
+    int code = 0;
+    QPointer<QWidget> target;
+};
+KeyRecord lastKeyRecord();
+void restoreLastKeyRecord(const KeyRecord &record);
 
 // A control that refuses the focus hands it to the next control of the focus
 // chain (the previous one for Shift+Tab) that accepts focus by Tab.

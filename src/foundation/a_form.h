@@ -156,6 +156,8 @@ public:
     // form's scope; one stored as an embedded object opens in place in
     // `oleboundcontrol1`.
     void show_doc(qint64 docidm);
+    // A simple grid of the form moved to another row; `colm` is its current column (from 1).
+    void gridRowChanged(int colm) { grid1_afterrowcolchange(colm); }
 
 signals:
     void rec_kerChanged(int recno);

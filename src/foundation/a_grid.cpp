@@ -43,6 +43,7 @@ void a_grid::setResultSet(std::shared_ptr<ResultSet> set)
 {
     auto *model = new ResultSetModel(std::move(set), this);
     auto *columns = new grid_column_model(model, this);
+    columns->setColumns(columnsFor(*model->resultSet()));
     const bool readOnly = isReadOnly();
     columns->setReadOnly(readOnly);
     setModel(columns);
@@ -51,6 +52,11 @@ void a_grid::setResultSet(std::shared_ptr<ResultSet> set)
     model_ = model;
     columns_ = columns;
     showCurrentRecord();
+}
+
+std::vector<grid_column> a_grid::columnsFor(const ResultSet &set) const
+{
+    return grid_column_model::allFields(set);
 }
 
 ResultSet *a_grid::resultSet() const
@@ -112,8 +118,20 @@ void a_grid::followPointer(int column)
     if (row < 0)
         selectionModel()->clearCurrentIndex();
     else
-        setCurrentIndex(columns_->index(row, std::min(column, columns_->columnCount() - 1)));
+        setCurrentIndex(columns_->index(row, enterableColumn(std::min(column, columns_->columnCount() - 1))));
     following_ = false;
+}
+
+int a_grid::enterableColumn(int column) const
+{
+    const std::vector<grid_column> &columns = columns_->columns();
+    const auto enterable = [&](int c) { return c >= 0 && std::size_t(c) < columns.size() && columns[std::size_t(c)].enterable; };
+    if (enterable(column))
+        return column;
+    for (int c = 0; c < int(columns.size()); ++c)
+        if (enterable(c))
+            return c;
+    return column;
 }
 
 void a_grid::currentChanged(const QModelIndex &current, const QModelIndex &previous)

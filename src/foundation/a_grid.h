@@ -58,11 +58,15 @@ signals:
     void rowChanged(int recno);
 
 protected:
+    // The columns a new result set is shown in: every field.
+    virtual std::vector<grid_column> columnsFor(const ResultSet &set) const;
     void creation() override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
     void followPointer(int column);
+    // `column`, or the first column whose cells take the focus when it refuses.
+    int enterableColumn(int column) const;
 
     ResultSetModel *model_ = nullptr;
     grid_column_model *columns_ = nullptr;

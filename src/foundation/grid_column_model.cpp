@@ -43,6 +43,14 @@ int grid_column_model::fieldColumn(int column) const
     return column >= 0 && std::size_t(column) < fieldOf_.size() ? fieldOf_[std::size_t(column)] : -1;
 }
 
+void grid_column_model::setCaption(int column, const QString &caption)
+{
+    if (column < 0 || std::size_t(column) >= columns_.size())
+        return;
+    columns_[std::size_t(column)].caption = caption;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
 void grid_column_model::setReadOnly(bool readOnly)
 {
     readOnly_ = readOnly;
@@ -132,6 +140,9 @@ Qt::ItemFlags grid_column_model::flags(const QModelIndex &index) const
     Qt::ItemFlags f = source_->flags(source);
     if (readOnly_)
         f &= ~Qt::ItemIsEditable;
+    // A view neither clicks nor moves onto a cell that is not enabled.
+    if (!columns_[std::size_t(index.column())].enterable)
+        f &= ~(Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemIsSelectable);
     return f;
 }
 

@@ -17,6 +17,7 @@ struct grid_column {
     QString caption;  // '' shows the field name
     int width = 0;    // pixels; 0 keeps the view's default
     QString mask;     // TRANSFORM picture of the cell text; '' shows the value as it is
+    bool enterable = true;  // false: its cells refuse the focus
 };
 
 class grid_column_model : public QAbstractProxyModel {
@@ -31,6 +32,7 @@ public:
     void setColumns(std::vector<grid_column> columns);
     const std::vector<grid_column> &columns() const { return columns_; }
     int fieldColumn(int column) const;  // the set's field index, -1 when none
+    void setCaption(int column, const QString &caption);
 
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return readOnly_; }

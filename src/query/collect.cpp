@@ -7,6 +7,7 @@
 #include "db/sql_lexer.h"
 #include "foundation/call_sql.h"
 #include "foundation/nuse.h"
+#include "foundation/routine_registry.h"
 #include "foundation/utility.h"
 #include "platform/rows/data_scope.h"
 #include "platform/state/public_variables.h"
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <optional>
 
 namespace tav {
 
@@ -34,6 +36,17 @@ const QRegularExpression kGenerReference(QStringLiteral("_GENER\\d\\d"), QRegula
 bool isNumeric(const QString &type)
 {
     return type == QLatin1String("Y") || type == QLatin1String("N") || type == QLatin1String("I");
+}
+
+// The decimals a fetched column's numbers have (a float shown with two).
+int fetchedDecimals(const Field &field)
+{
+    switch (field.type) {
+    case Type::Numeric: return field.decimals;
+    case Type::Currency: return 4;
+    case Type::Float: return 2;
+    default: return 0;
+    }
 }
 
 // A table or column name as the server statement takes it: a plain name
@@ -548,8 +561,9 @@ bool QueryBuilder::finalStatement(const QStringList &chain)
         tablesOfRows << LocalSql::RowTable{name, set(name)->store()};
         rowids << name + QStringLiteral(".rowid");
     }
+    // The joined result's conditions and computed fields are the user's text.
     const auto rowFunction = [&](const QString &text, QString &call) {
-        const Expression expression = Expression::compile(text);
+        const Expression expression = Expression::compile(text, userExpressionRegistry());
         const QString name = QStringLiteral("xf%1").arg(functions_++);
         if (!expression.isValid() || !local_.addRowFunction(name, expression, tablesOfRows)) {
             messagebox2(QStringLiteral("Hibás kifejezés: ") + text + QLatin1Char('\n')
@@ -586,14 +600,19 @@ bool QueryBuilder::finalStatement(const QStringList &chain)
         Field out = dictionary;
         // Numbers are stored in the scale of the fetched column.
         int exponent = 0;
+        std::optional<Field> fetched;
         if (const auto level = set(QStringLiteral("_") + table); level && !table.isEmpty()) {
             const int index = level->fieldIndex(field);
-            exponent = index >= 0 ? LocalSql::storedScale(level->fields()[index]) : 0;
+            if (index >= 0)
+                fetched = level->fields()[index];
+            exponent = fetched ? LocalSql::storedScale(*fetched) : 0;
         }
-        // A computed field has no dictionary width of its own.
+        // A computed field has no dictionary width of its own. A number keeps
+        // the decimals the server gave it, so that a month or a count stays a
+        // whole number (and a cross table's keys and headings with it).
         if (rows::flag(*kivmezo, "gen_mezo") && rows::number(*kivmezo, "field_len") == 0) {
             out.width = out.type == Type::Numeric ? 16 : 50;
-            out.decimals = out.type == Type::Numeric ? 2 : 0;
+            out.decimals = out.type != Type::Numeric ? 0 : fetched ? fetchedDecimals(*fetched) : 2;
         }
         QString column = source;
         const bool isAggregate = summary && aggregated();

@@ -1,5 +1,6 @@
 #include "query/felt_gen.h"
 
+#include "foundation/routine_registry.h"
 #include "foundation/utility.h"
 #include "platform/expr/expr_result_set.h"
 #include "platform/rows/result_set.h"
@@ -348,7 +349,9 @@ std::shared_ptr<const RowPredicate> localFilter(const QString &felt, QString *er
 {
     if (felt.trimmed().isEmpty())
         return nullptr;
-    const Expression expression = Expression::compile(felt);
+    // Expression rows and computed fields are the user's text: the language
+    // without the routines that write tables or open a window, in EVALUATE too.
+    const Expression expression = Expression::compile(felt, userExpressionRegistry());
     if (!expression.isValid()) {
         if (error)
             *error = expression.error().message();

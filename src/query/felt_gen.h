@@ -35,7 +35,8 @@ inline const QString kJoinedResult = QStringLiteral("2TABLE");
 // "2TABLE" or ''. `sqltype`: the SQL form, else the local form.
 FilterTexts felt_gen(const ResultSet &sel, const ResultSet &kivmezo, const QString &struneve, bool sqltype);
 
-// The local form compiled into a filter; nullptr for an empty text. A text
+// The local form compiled into a filter, in the language of user-typed
+// expressions (userExpressionRegistry); nullptr for an empty text. A text
 // that does not compile gives nullptr and the reason in `error`.
 std::shared_ptr<const RowPredicate> localFilter(const QString &felt, QString *error = nullptr);
 

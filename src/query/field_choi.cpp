@@ -19,6 +19,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <algorithm>
 #include <functional>
 
 namespace tav {
@@ -221,8 +222,8 @@ field_choi::field_choi(QueryBuilder &builder, QWidget *parent) : QWidget(parent)
         kLinkColumn, new link_button_delegate(grid, [this](int recno) { return linkPicture(recno); },
                                               [this] { return followEnabled_; }));
 
-    auto *caption = new v_label(QStringLiteral("Képzett mező"), this);
-    caption->setGeometry(0, 338, 90, 22);
+    kepzettCimke = new v_label(QStringLiteral("Képzett mező"), this);
+    kepzettCimke->setGeometry(0, 338, 90, 22);
     kepzett = new a_textbox(this);
     kepzett->setObjectName(QStringLiteral("kepzett"));
     kepzett->setGeometry(92, 336, 190, 24);
@@ -247,7 +248,23 @@ field_choi::field_choi(QueryBuilder &builder, QWidget *parent) : QWidget(parent)
     connect(grid, &field_grid::captionMenuRequested, this, &field_choi::showComment);
     connect(grid, &field_grid::chooseRequested, this, &field_choi::chooseRequested);
     connect(grid, &field_grid::dropped, this, &field_choi::dropRequested);
-    connect(pont, &QPushButton::clicked, this, &field_choi::computedField);
+    connect(pont, &QPushButton::clicked, this, [this] {
+        if (customExpression_)
+            emit customExpressionRequested();
+        else
+            computedField();
+    });
+}
+
+void field_choi::useForCustomExpression()
+{
+    customExpression_ = true;
+    kepzettCimke->setText(QStringLiteral("Egyedi kifejezés"));
+    // The longer caption pushes the box to the right.
+    const int captionWidth = std::max(kepzettCimke->width(), kepzettCimke->sizeHint().width() + 4);
+    kepzettCimke->resize(captionWidth, kepzettCimke->height());
+    kepzett->setGeometry(captionWidth + 2, kepzett->y(), pont->x() - 4 - (captionWidth + 2), kepzett->height());
+    kepzett->setMaxLength(50);
 }
 
 void field_choi::setFollowEnabled(bool enabled)

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 
 namespace tav {
@@ -71,11 +72,15 @@ public:
     LinkPicture linkPicture(int recno) const;
     // Shows the builder's field list, level list and "Előző tábla" as they are now.
     void refresh();
+    // The filter editor's use of the lower section: captioned "Egyedi
+    // kifejezés", 50 characters, and "..." asks the host to add the text.
+    void useForCustomExpression();
 
     QComboBox *valasztek = nullptr;      //!< "Választék", the level list
     QPushButton *elozo = nullptr;        //!< "Előző tábla"
     field_grid *grid = nullptr;          //!< "Mező neve" and "Kapcsolat"
-    a_textbox *kepzett = nullptr;        //!< "Képzett mező"
+    QLabel *kepzettCimke = nullptr;      //!< "Képzett mező", or "Egyedi kifejezés"
+    a_textbox *kepzett = nullptr;        //!< the computed field's expression, or the custom expression
     QPushButton *pont = nullptr;         //!< "..."
     omenushortcut *menu = nullptr;       //!< the join-type popup
 
@@ -86,6 +91,8 @@ signals:
     void dropRequested();
     // The level or the rows shown changed.
     void levelChanged();
+    // "..." in the filter editor: the host adds the text as a custom expression.
+    void customExpressionRequested();
 
 private:
     void followLink(int recno);
@@ -96,6 +103,7 @@ private:
 
     QueryBuilder &builder_;
     bool followEnabled_ = true;
+    bool customExpression_ = false;
 };
 
 }  // namespace tav

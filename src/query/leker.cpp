@@ -290,7 +290,7 @@ bool leker::Load()
     builder_.akt_stru = builder_.sfile;
     builder_.stru_le(builder_.sfile, true);
     // The filter editor works on the work tables, which exist from here on.
-    feltetel = new szur(*this, lapok->widget(Feltetel));
+    feltetel = new szur(*this, builder_, lapok->widget(Feltetel));
     feltetel->setGeometry(8, 8, 740, 440);
     feltetel->setAktStru(builder_.akt_stru);
     if (count >= 3 && !argumentText(arguments_, 2).isEmpty() && !openQuery(argumentText(arguments_, 2)))

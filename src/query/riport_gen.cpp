@@ -80,6 +80,12 @@ ReportFont defaultFont(DataScope &scope, const char *element, double size, bool 
     return font;
 }
 
+// A font size in a row narrowed by `scale`, never below 5 points.
+double narrowed(double size, double scale)
+{
+    return scale < 1.0 ? std::max(5.0, size * scale) : size;
+}
+
 std::vector<Column> chosenColumns(ResultSet &kivmezo, const ReportFont &fieldFont)
 {
     std::vector<Column> columns;
@@ -223,16 +229,21 @@ IoResult<ReportDesign> riport_design(DataScope &scope)
     }
     head.height = y + 4;
 
-    // Columns: x advances by the gap, then by the width; a row too wide is narrowed.
-    const std::vector<Column> columns = chosenColumns(*kivmezo, fieldFont);
+    // Columns: x advances by the gap, then by the width. A row too wide is
+    // narrowed, its letters with it, so that neighbouring values do not run
+    // into each other.
+    std::vector<Column> columns = chosenColumns(*kivmezo, fieldFont);
     double total = 0;
     for (const Column &c : columns)
         total += c.gap + c.width;
     const double scale = total > body ? body / total : 1.0;
+    ReportFont headingFont = headerFont;
+    headingFont.size = narrowed(headingFont.size, scale);
     std::vector<QRectF> places;
     double x = 0;
     double rowHeight = 10;
-    for (const Column &c : columns) {
+    for (Column &c : columns) {
+        c.font.size = narrowed(c.font.size, scale);
         x += c.gap * scale;
         places.emplace_back(x, 0, c.width * scale, 0);
         x += c.width * scale;
@@ -240,13 +251,13 @@ IoResult<ReportDesign> riport_design(DataScope &scope)
     }
 
     ReportBand &headings = design.columnHeader;
-    headings.height = lineHeight(headerFont.size) + 3;
+    headings.height = lineHeight(headingFont.size) + 3;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         ReportItem h;
         h.text = columns[i].heading;
-        h.font = headerFont;
+        h.font = headingFont;
         h.align = columns[i].align;
-        h.rect = QRectF(places[i].x(), 0, places[i].width(), lineHeight(headerFont.size));
+        h.rect = QRectF(places[i].x(), 0, places[i].width(), lineHeight(headingFont.size));
         headings.items.push_back(h);
     }
     ReportItem rule;

@@ -10,13 +10,16 @@
 #include "platform/expr/expr_result_set.h"
 #include "platform/rows/data_scope.h"
 #include "query/expression_builder.h"
+#include "query/field_choi.h"
 #include "query/master_lookup.h"
+#include "query/query_builder.h"
 #include "query/row_access.h"
 
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,28 +48,6 @@ bool isCoded(const QString &type, int length, const QString &ertekmezo)
 {
     return type == QLatin1String("C") && length == 1 && !ertekmezo.trimmed().isEmpty();
 }
-
-// Enter in the chooser takes the field as Enter's double click does.
-class EnterFilter : public QObject {
-public:
-    EnterFilter(QObject *parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                action_();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> action_;
-};
 
 }  // namespace
 
@@ -160,31 +141,42 @@ szur::ValueFormat szur::valueFormat(const QString &relation, const QString &type
     return {};
 }
 
-szur::szur(a_form &host, QWidget *parent) : QWidget(parent ? parent : &host), host_(host)
-{
-    const std::shared_ptr<DataScope> scope = host.sharedDataScope();
+szur::szur(a_form &host, QueryBuilder &builder, QWidget *parent) : szur(host, nullptr, &builder, parent) {}
 
-    fieldGrid = new a_grid(this);
-    fieldGrid->setReadOnly(true);
-    fieldGrid->setResultSet(scope->set(QStringLiteral("kivmezo")));
-    fieldGrid->setColumns({{QStringLiteral("fejlec"), QStringLiteral("Mező neve"), 180, {}}});
-    fieldGrid->setToolTip(QStringLiteral("Dupla kattintással válassza ki a mezőt!"));
-    connect(fieldGrid, &QAbstractItemView::doubleClicked, this, [this] { felt_add(); });
-    fieldGrid->installEventFilter(new EnterFilter(this, [this] { felt_add(); }));
-    customLabel = new QLabel(QStringLiteral("Egyedi kifejezés"), this);
-    customText = new QLineEdit(this);
-    customText->setMaxLength(50);
-    customButton = new QPushButton(QStringLiteral("..."), this);
-    customButton->setFixedWidth(28);
-    connect(customButton, &QPushButton::clicked, this, [this] { addCustomExpression(); });
+szur::szur(a_form &host, QWidget *parent)
+    : szur(host, std::make_unique<QueryBuilder>(host.sharedDataScope()), nullptr, parent)
+{
+}
+
+szur::~szur() = default;
+
+szur::szur(a_form &host, std::unique_ptr<QueryBuilder> own, QueryBuilder *shared, QWidget *parent)
+    : QWidget(parent ? parent : &host),
+      host_(host),
+      scope_(host.sharedDataScope()),
+      ownBuilder_(std::move(own)),
+      builder_(shared ? *shared : *ownBuilder_)
+{
+    const std::shared_ptr<DataScope> &scope = scope_;
+
+    chooser = new field_choi(builder_, this);
+    chooser->setFixedSize(chooser->size());
+    chooser->useForCustomExpression();
+    fieldGrid = chooser->grid;
+    customLabel = chooser->kepzettCimke;
+    customText = chooser->kepzett;
+    customButton = chooser->pont;
+    connect(chooser, &field_choi::chooseRequested, this, [this] { felt_add(); });
+    connect(chooser, &field_choi::customExpressionRequested, this, [this] { addCustomExpression(); });
 
     conditionGrid = new a_grid(this);
     conditionGrid->setReadOnly(true);
     conditionGrid->setResultSet(scope->set(QStringLiteral("_sel")));
-    conditionGrid->setColumns({{QStringLiteral("fejlec"), QStringLiteral("Mező"), 170, {}},
-                               {QStringLiteral("rel"), QStringLiteral("Reláció"), 60, {}},
-                               {QStringLiteral("ertek"), QStringLiteral("Érték"), 200, {}},
-                               {QStringLiteral("kapcs"), QStringLiteral("Kapcsolódás"), 90, {}}});
+    conditionGrid->setColumns({{QStringLiteral("fejlec"), QStringLiteral("Mező"), 120, {}},
+                               {QStringLiteral("rel"), QStringLiteral("Reláció"), 55, {}},
+                               {QStringLiteral("ertek"), QStringLiteral("Érték"), 120, {}},
+                               {QStringLiteral("kapcs"), QStringLiteral("Kapcsolódás"), 80, {}}});
+    conditionGrid->horizontalHeader()->setStretchLastSection(true);
     connect(conditionGrid, &a_grid::rowChanged, this, [this] { chooseValueEditor(true); });
     connect(conditionGrid, &QAbstractItemView::clicked, this,
             [this](const QModelIndex &index) { conditionClicked(index.column()); });
@@ -213,22 +205,18 @@ szur::szur(a_form &host, QWidget *parent) : QWidget(parent ? parent : &host), ho
     connect(addButton, &QPushButton::clicked, this, [this] { addCondition(); });
     connect(deleteButton, &QPushButton::clicked, this, [this] { deleteCondition(); });
 
-    auto *chooser = new QGridLayout;
-    chooser->addWidget(fieldGrid, 0, 0, 1, 2);
-    chooser->addWidget(customLabel, 1, 0, 1, 2);
-    chooser->addWidget(customText, 2, 0);
-    chooser->addWidget(customButton, 2, 1);
+    // Two editors a line, each under its label: the value gets the room a narrow host has.
     auto *editors = new QGridLayout;
     editors->addWidget(new QLabel(QStringLiteral("Mező"), this), 0, 0);
     editors->addWidget(new QLabel(QStringLiteral("Reláció"), this), 0, 1);
-    editors->addWidget(valueLabel, 0, 2);
-    editors->addWidget(new QLabel(QStringLiteral("Kapcsolódás"), this), 0, 3);
     editors->addWidget(fieldBox, 1, 0);
     editors->addWidget(relationBox, 1, 1);
-    editors->addWidget(valueBox, 1, 2);
-    editors->addWidget(valueList, 1, 2);
-    editors->addWidget(connectorBox, 1, 3);
-    editors->setColumnStretch(2, 1);
+    editors->addWidget(valueLabel, 2, 0);
+    editors->addWidget(new QLabel(QStringLiteral("Kapcsolódás"), this), 2, 1);
+    editors->addWidget(valueBox, 3, 0);
+    editors->addWidget(valueList, 3, 0);
+    editors->addWidget(connectorBox, 3, 1);
+    editors->setColumnStretch(0, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(addButton);
@@ -238,8 +226,8 @@ szur::szur(a_form &host, QWidget *parent) : QWidget(parent ? parent : &host), ho
     right->addLayout(editors);
     right->addLayout(buttons);
     auto *layout = new QHBoxLayout(this);
-    layout->addLayout(chooser, 1);
-    layout->addLayout(right, 3);
+    layout->addWidget(chooser, 0, Qt::AlignTop);
+    layout->addLayout(right, 1);
     setTabOrder(relationBox->A_ktextbox1, valueBox);
     setTabOrder(valueBox, connectorBox->A_ktextbox1);
     refresh();
@@ -247,12 +235,12 @@ szur::szur(a_form &host, QWidget *parent) : QWidget(parent ? parent : &host), ho
 
 ResultSet &szur::sel() const
 {
-    return *host_.dataScope().set(QStringLiteral("_sel"));
+    return *scope_->set(QStringLiteral("_sel"));
 }
 
 ResultSet &szur::kivmezo() const
 {
-    return *host_.dataScope().set(QStringLiteral("kivmezo"));
+    return *scope_->set(QStringLiteral("kivmezo"));
 }
 
 bool szur::eventFilter(QObject *watched, QEvent *event)
@@ -264,20 +252,24 @@ bool szur::eventFilter(QObject *watched, QEvent *event)
 
 void szur::setAktStru(const QString &table)
 {
-    akt_stru_ = table.trimmed().toUpper();
-    ResultSet &fields = kivmezo();
-    const int strunev = fields.fieldIndex(QStringLiteral("strunev"));
-    const QString shown = akt_stru_;
-    fields.setFilter(predicate([strunev, shown](const RowView &row) {
-        const QString table = row.value(strunev).text().trimmed();
-        return table.isEmpty() || table.compare(shown, Qt::CaseInsensitive) == 0;
-    }));
-    fields.goTop();
-    fieldGrid->refresh();
+    builder_.akt_stru = table.trimmed().toUpper();
+    if (ownBuilder_) {
+        builder_.levelList = {builder_.akt_stru};
+        builder_.levelPosition = 1;
+    }
+    builder_.showLevel(builder_.akt_stru);
+    kivmezo().goTop();
+    chooser->refresh();
+}
+
+const QString &szur::akt_stru() const
+{
+    return builder_.akt_stru;
 }
 
 void szur::refresh()
 {
+    chooser->refresh();
     conditionGrid->refresh();
     showEditors();
 }
@@ -515,7 +507,7 @@ void szur::lookup()
         return;
     }
     const int recx = s.recno();
-    const std::optional<QString> key = pickMasterKey(host_.sharedDataScope(), field.torzskapcs, field.torzsid);
+    const std::optional<QString> key = pickMasterKey(scope_, field.torzskapcs, field.torzsid);
     s.go(recx);
     if (key)
         rows::put(s, "ertek", valueWithKey(rows::text(s, "rel"), rows::text(s, "ertek"), *key));

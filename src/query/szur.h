@@ -1,23 +1,28 @@
 #pragma once
 // The filter editor: the condition list `_sel` of its host form's data scope,
-// edited row by row. Left the field chooser over `kivmezo` (the fields of the
-// host's table `akt_stru` and those of no table; a double click or Enter
+// edited row by row. Left the field chooser `field_choi` over `kivmezo` (the
+// fields of the current level and those of no table; a double click or Enter
 // takes the field as a condition) with the custom expression "Egyedi
 // kifejezés"; right the read-only condition grid ("Mező", "Reláció",
 // "Érték", "Kapcsolódás"), whose current row the editors below it show and
 // change, and the buttons "Hozzáad" and "Töröl".
 //
 // Hosting it: the host form opens `_sel` (either layout) and `kivmezo` in its
-// data scope, makes the panel, places it anywhere inside itself and calls
-// setAktStru() with its table (again whenever the table changes). After
-// changing `_sel` from outside (a filter file read, a new list) it calls
-// refresh(). felt_gen() gives the filter texts of the conditions; the panel
-// signals conditionsChanged() after each change the user makes.
+// data scope and makes the panel, either over its query builder (the
+// builder's page "Feltétel": the chooser follows links to the builder's
+// levels) or on its own (one table: the panel keeps a builder of its own over
+// the host's scope, and the host switches link following off). It places the
+// panel anywhere inside itself and calls setAktStru() with its table (again
+// whenever the table changes). After changing `_sel` from outside (a filter
+// file read, a new list) it calls refresh(). felt_gen() gives the filter
+// texts of the conditions; the panel signals conditionsChanged() after each
+// change the user makes.
 
 #include "foundation/base_controls.h"
 #include "query/felt_gen.h"
 
 #include <QWidget>
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -27,11 +32,13 @@ class QPushButton;
 namespace tav {
 
 class DataScope;
+class QueryBuilder;
 class ResultSet;
 class a_comker;
 class a_form;
 class a_grid;
 class a_textboxd;
+class field_choi;
 class szur;
 
 // The value box of the current condition: refuses the focus when the
@@ -58,14 +65,17 @@ class szur : public QWidget {
     Q_OBJECT
 public:
     // `host` owns the data scope with `_sel` and `kivmezo`; `parent` is where
-    // the panel sits (the host itself or a page of it).
+    // the panel sits (the host itself or a page of it). With `builder` the
+    // chooser shows and follows that builder's levels.
+    szur(a_form &host, QueryBuilder &builder, QWidget *parent = nullptr);
     explicit szur(a_form &host, QWidget *parent = nullptr);
+    ~szur() override;
 
-    // The table whose fields the chooser offers.
+    // The table whose fields the chooser offers: the current level.
     void setAktStru(const QString &table);
-    const QString &akt_stru() const { return akt_stru_; }
+    const QString &akt_stru() const;
 
-    // Shows `_sel` and its current condition again.
+    // Shows `_sel`, its current condition and the chooser again.
     void refresh();
 
     // Takes the chooser's current field as a condition (a new row unless the
@@ -95,10 +105,11 @@ public:
     static ValueFormat valueFormat(const QString &relation, const QString &type, int length, const QString &picturepar);
 
     // The controls.
-    a_grid *fieldGrid;          //!< the chooser: "Mező neve"
-    QLabel *customLabel;        //!< "Egyedi kifejezés"
-    QLineEdit *customText;
-    QPushButton *customButton;  //!< "..."
+    field_choi *chooser;
+    a_grid *fieldGrid;          //!< the chooser's grid: "Mező neve", "Kapcsolat"
+    QLabel *customLabel;        //!< the chooser's "Egyedi kifejezés"
+    QLineEdit *customText;      //!< the chooser's expression box
+    QPushButton *customButton;  //!< the chooser's "..."
     a_grid *conditionGrid;
     a_textboxd *fieldBox;       //!< "Mező"
     a_comker *relationBox;      //!< "Reláció"
@@ -143,8 +154,14 @@ private:
     void showEditors();
     void askExpression();
 
+    szur(a_form &host, std::unique_ptr<QueryBuilder> own, QueryBuilder *shared, QWidget *parent);
+
     a_form &host_;
-    QString akt_stru_;
+    // Held apart from the host: the value box still writes its value when it
+    // loses the focus while the host window is being destroyed.
+    std::shared_ptr<DataScope> scope_;
+    std::unique_ptr<QueryBuilder> ownBuilder_;  // a host without a builder: one table
+    QueryBuilder &builder_;
     FilterTexts texts_;
     bool listIsLogical_ = false;
 };

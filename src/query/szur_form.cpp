@@ -7,6 +7,7 @@
 #include "platform/rows/data_scope.h"
 #include "platform/state/public_variables.h"
 #include "platform/table/local_table.h"
+#include "query/field_choi.h"
 #include "query/row_access.h"
 #include "query/szur.h"
 
@@ -47,6 +48,8 @@ szur_form::szur_form(const FormArguments &arguments, QWidget *parent, std::share
 {
     setWindowTitle(QStringLiteral("Szűrő feltételek beállítása"));
     panel = new szur(*this);
+    // The dialog filters the form's one table: its links are not followed.
+    panel->chooser->setFollowEnabled(false);
     okButton = new a_btn_ok(this);
     cancelButton = new a_btn_cancel(this);
     fileButtons = new save_open(this);

@@ -233,13 +233,19 @@ TEST(Statement, BlockFetchReadsEveryRowInOrder)
                              "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000) "
                              "insert into t select i, 'r' || i from n"));
     Connection c = db.connect();
-    StatementResults r;
-    ASSERT_TRUE(execute(c, QStringLiteral("select a, b from t order by a"), NoParameters(), r).ok());
-    const ResultSet &set = *r.sets[0];
-    ASSERT_EQ(set.recCount(), 1000);
-    for (int i = 0; i < 1000; i += 137) {
-        EXPECT_EQ(cell(set, i, QStringLiteral("a")), Value::integer(i + 1));
-        EXPECT_EQ(text::rtrim(cell(set, i, QStringLiteral("b")).text()), QStringLiteral("r%1").arg(i + 1));
+    // Around the ends of the first, small block and of the full ones after it.
+    for (const int rows : {0, 1, 7, 8, 9, 263, 264, 265, 520, 1000}) {
+        SCOPED_TRACE(rows);
+        StatementResults r;
+        ASSERT_TRUE(execute(c, QStringLiteral("select a, b from t where a <= ?n order by a"),
+                            MapResolver{{QStringLiteral("n"), Value::integer(rows)}}, r)
+                        .ok());
+        const ResultSet &set = *r.sets[0];
+        ASSERT_EQ(set.recCount(), rows);
+        for (int i = 0; i < rows; ++i) {
+            ASSERT_EQ(cell(set, i, QStringLiteral("a")), Value::integer(i + 1)) << i;
+            ASSERT_EQ(text::rtrim(cell(set, i, QStringLiteral("b")).text()), QStringLiteral("r%1").arg(i + 1)) << i;
+        }
     }
 }
 

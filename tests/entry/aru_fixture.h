@@ -53,7 +53,7 @@ public:
     }
 };
 
-class AruFormTest : public EntryFormTest {
+class AruFormTest : public FormClassTest<aru_form> {
 protected:
     void SetUp() override
     {
@@ -86,18 +86,12 @@ protected:
                            "insert into egyseg values ('DB', 'darab'), ('KG', 'kilogramm')"));
         describe(QStringLiteral("EGYSEG"), {{"kod", "C", 5, 0, "A"}, {"nev", "C", 20}});
     }
-    template <class Form = aru_form>
-    std::unique_ptr<Form> open(const FormArguments &arguments = {})
-    {
-        return std::unique_ptr<Form>(a_form::create(new Form(arguments, nullptr)));
-    }
     // A field of the buffer set as if typed: the bound inputs show it.
     static void set(a_forms &form, const char *field, const Value &value)
     {
         ASSERT_TRUE(form.t()->replace(QString::fromLatin1(field), value)) << field;
         refreshBoundControls(&form);
     }
-    static Value buffer(const a_forms &form, const char *field) { return *form.t()->value(QString::fromLatin1(field)); }
 public:
     // The first column of each row.
     static QStringList codes(const QList<QStringList> &table)

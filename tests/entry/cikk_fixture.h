@@ -29,7 +29,7 @@ public:
     a_textbox *ar;
 };
 
-class CikkFormTest : public EntryFormTest {
+class CikkFormTest : public FormClassTest<cikk_form> {
 protected:
     void SetUp() override
     {
@@ -51,12 +51,6 @@ protected:
                                           {"kelt", "D", 8},
                                           {"aktiv", "L", 1}});
     }
-    template <class Form = cikk_form>
-    std::unique_ptr<Form> open(const FormArguments &arguments = {})
-    {
-        return std::unique_ptr<Form>(a_form::create(new Form(arguments, nullptr)));
-    }
-    static Value buffer(const a_forms &form, const char *field) { return *form.t()->value(QString::fromLatin1(field)); }
 };
 
 }  // namespace tav::test

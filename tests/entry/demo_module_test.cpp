@@ -1,8 +1,10 @@
 #include "../foundation/user_input.h"
 #include "demo_module/demo_forms.h"
 #include "entry/a_ker.h"
+#include "entry/a_kgrid.h"
 #include "entry/entry_members.h"
 #include "entry/ker_form.h"
+#include "kgrid_fixture.h"
 #include "entry_fixture.h"
 #include "foundation/a_grid.h"
 #include "foundation/base_controls.h"
@@ -90,7 +92,7 @@ TEST_F(DemoModule, ANewUserSeesTheFirstPartnerAndReopeningReturnsToThePlace)
     choose(window_->partnerekAction());
     a_forms *form = openForm("partnerek");
     ASSERT_TRUE(form) << ui_.messages().join(u'|').toStdString();
-    EXPECT_EQ(form->list()->recCount(), 200);
+    EXPECT_EQ(form->list()->recCount(), 2200);
     EXPECT_EQ(shown(form, "t.nev"), QStringLiteral("Nagy Anna"));
     EXPECT_EQ(shown(form, "t.varosnev"), QStringLiteral("Debrecen")) << "the town through the link";
     EXPECT_EQ(shown(form, "t.hitelkeret"), QStringLiteral("370000.00"));
@@ -228,11 +230,13 @@ protected:
         DemoModule::TearDown();
         unregisterEntryMembers();
     }
-    // Right-clicks the form where it has no control and clicks the item `text`.
-    void chooseFromFormMenu(a_forms *form, const QString &text)
+    // Right-clicks the form where it has no control (at `free` when given)
+    // and clicks the item `text`.
+    void chooseFromFormMenu(a_forms *form, const QString &text, QPoint free = {})
     {
         clickInNextMenu(text);
-        const QPoint free(form->width() - 20, 150);
+        if (free.isNull())
+            free = QPoint(form->width() - 20, 150);
         ASSERT_EQ(form->childAt(free), nullptr);
         testing::clickAt(form, free, Qt::RightButton);
     }
@@ -432,6 +436,168 @@ TEST_F(DemoPartnerEditing, TheRecordHistoryShowsTheCreationAndTheChangeWithTheOl
                    + changes->model()->index(r, 1).data().toString().trimmed();
     old.sort();
     EXPECT_EQ(old, (QStringList{QStringLiteral("Házszám=2"), QStringLiteral("Név=Nagy Anna")}));
+// ---- the partner list: the grid view and the search ---------------------------
+
+// The partner form with the members every data-entry form of the module
+// gets (registered by DemoPartnerEditing).
+class DemoPartnerList : public DemoPartnerEditing {
+protected:
+    a_forms *openPartners()
+    {
+        choose(window_->partnerekAction());
+        a_forms *form = openForm("partnerek");
+        EXPECT_TRUE(form) << ui_.messages().join(u'|').toStdString();
+        return form;
+    }
+    // "Egysoros" from the form's menu, right-clicked below the grid when it is shown.
+    a_kgrid *toggleGrid(a_forms *form)
+    {
+        const QPoint belowGrid(form->width() - 20, form->height() - 12);
+        chooseFromFormMenu(form, QStringLiteral("Egysoros"), form->a_kgrid1 ? belowGrid : QPoint());
+        return form->a_kgrid1;
+    }
+    static int columnOf(a_kgrid *grid, const char *caption)
+    {
+        for (int c = 0; c < grid->columnModel()->columnCount(); ++c)
+            if (grid->columnModel()->headerData(c, Qt::Horizontal).toString() == QString::fromUtf8(caption))
+                return c + 1;
+        return 0;
+    }
+    // The column that shows the field `name` (bound as it is or qualified).
+    static int columnOfField(a_kgrid *grid, const char *name)
+    {
+        const std::vector<grid_column> &columns = grid->columnModel()->columns();
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            if (columns[c].field.section(u'.', -1).compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                return int(c) + 1;
+        return 0;
+    }
+    // The texts of grid column `ncol` in the first `rows` rows.
+    static QStringList cells(a_kgrid *grid, int ncol, int rows)
+    {
+        QStringList texts;
+        for (int row = 0; row < rows; ++row)
+            texts << grid->model()->index(row, ncol - 1).data().toString().trimmed();
+        return texts;
+    }
+    // The user drags with the left button on the header of grid column `ncol`
+    // from `from` by `by` pixels, in steps, as the mouse goes.
+    static void dragOnHeader(a_kgrid *grid, int ncol, int from, int by)
+    {
+        QHeaderView *header = testing::headerShowing(grid, ncol);
+        QWidget *top = header->window();
+        const QPoint start = header->viewport()->mapTo(top, QPoint(from, header->height() / 2));
+        QTest::mousePress(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, start);
+        const int steps = 8;
+        for (int step = 1; step <= steps; ++step)
+            QTest::mouseMove(top->windowHandle(), start + QPoint(by * step / steps, 0));
+        QTest::mouseRelease(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, start + QPoint(by, 0));
+    }
+};
+
+TEST_F(DemoPartnerList, TheGridShowsTheManyPartnersAndTheirLayoutComesBackAfterARestart)
+{
+    publicVariables().useridm = 5;
+    a_forms *form = openPartners();
+    ASSERT_TRUE(form);
+    a_kgrid *grid = toggleGrid(form);
+    ASSERT_TRUE(grid) << ui_.messages().join(u'|').toStdString();
+    EXPECT_EQ(grid->model()->rowCount(), 2200);
+    const int name = columnOf(grid, "Név");
+    const int code = columnOf(grid, "Kód");
+    ASSERT_GT(name, 0);
+    ASSERT_GT(code, 0);
+
+    // The user widens the code by its header's edge, drags the name to the
+    // front, sorts by it, freezes up to it and stores the layout.
+    QHeaderView *header = grid->horizontalHeader();
+    const int wider = grid->columnWidth(code - 1) + 40;
+    dragOnHeader(grid, code, header->sectionViewportPosition(code - 1) + header->sectionSize(code - 1) - 1, 40);
+    ASSERT_EQ(grid->columnWidth(code - 1), wider);
+    dragOnHeader(grid, name, header->sectionViewportPosition(name - 1) + 10,
+                 -header->sectionViewportPosition(name - 1) - 5);
+    ASSERT_EQ(grid->displayPosition(name), 1);
+    testing::clickHeader(grid, name);
+    ASSERT_EQ(grid->headerMarker(name), a_kgrid::marker::up);
+    testing::choosePopupItem(grid, name, 1);
+    const int frozen = grid->displayPosition(name);
+    ASSERT_EQ(grid->frozenColumns(), frozen);
+    testing::choosePopupItem(grid, name, 6);
+    ASSERT_EQ(ui_.calls(ScriptedUiHost::Kind::Notice).back().text, QStringLiteral("Mentés OK"));
+    std::vector<int> positions;
+    for (int c = 1; c <= grid->columnModel()->columnCount(); ++c)
+        positions.push_back(grid->displayPosition(c));
+    const QStringList firstNames = cells(grid, name, 3);
+    EXPECT_EQ(firstNames, (QStringList{QStringLiteral("Antal Ábel"), QStringLiteral("Antal Ádám"),
+                                       QStringLiteral("Antal Ágnes")}));
+
+    // The module ends and starts again in the same working folder.
+    form->parentWidget()->close();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return openForm("partnerek") == nullptr; }));
+    window_.reset();
+    window_ = std::make_unique<demo_module::DemoWindow>(QStringLiteral("DEMO,Minta Márta,***"));
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+
+    form = openPartners();
+    ASSERT_TRUE(form);
+    grid = toggleGrid(form);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->columnWidth(code - 1), wider);
+    for (int c = 1; c <= grid->columnModel()->columnCount(); ++c)
+        EXPECT_EQ(grid->displayPosition(c), positions[std::size_t(c - 1)]) << c;
+    EXPECT_EQ(grid->frozenColumns(), frozen);
+    EXPECT_EQ(grid->headerMarker(name), a_kgrid::marker::up);
+    EXPECT_EQ(cells(grid, name, 3), firstNames);
+
+    // Back to the single row: the row chosen in the grid.
+    testing::clickAt(grid->viewport(), grid->visualRect(grid->model()->index(1, name - 1)).center());
+    EXPECT_EQ(toggleGrid(form), nullptr);
+    EXPECT_EQ(shown(form, "t.nev"), QStringLiteral("Antal Ádám"));
+    EXPECT_TRUE(ui_.messages().isEmpty()) << ui_.messages().join(u'|').toStdString();
+}
+
+TEST_F(DemoPartnerList, TheSearchListsThePartnersWithTheirTownsAndTypingFindsOne)
+{
+    a_forms *form = openPartners();
+    ASSERT_TRUE(form);
+    struct Case {
+        const char *typed;
+        const char *found;  // the marked row, which Enter shows in the form
+        const char *town;
+    };
+    const Case cases[] = {
+        {"Kovác", "Kovách Ábel", "Budapest"},  // h sorts before cs
+        {"Kovács", "Kovács Anna", "Debrecen"},
+        {"Cu", "Cukor Ábel", "Budapest"},      // c before cs
+        {"Cs", "Csizmadia Ábel", "Budapest"},
+        {"Gy", "Gyöngyösi Ábel", "Budapest"},
+        {"Ny", "Nyári Ábel", "Budapest"},
+        {"Zs", "Zsigmond Ábel", "Budapest"},
+    };
+    for (const Case &c : cases) {
+        QString marked;
+        QString town;
+        test::whenModalShown([&](QWidget *w) {
+            auto *search = qobject_cast<ker_form *>(w);
+            ASSERT_NE(search, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(search));
+            testing::typeText(search, QString::fromUtf8(c.typed));
+            a_kgrid *list = search->a_kgrid1;
+            const QModelIndex current = list->currentIndex();
+            const int townColumn = columnOfField(list, "varosnev");
+            marked = list->model()->index(current.row(), columnOf(list, "Név") - 1).data().toString().trimmed();
+            town = townColumn ? list->model()->index(current.row(), townColumn - 1).data().toString().trimmed()
+                              : QStringLiteral("<no town column>");
+            testing::pressKey(search, Qt::Key_Return);
+        });
+        chooseFromFormMenu(form, QStringLiteral("Keresés"));
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; })) << c.typed;
+        EXPECT_EQ(marked, QString::fromUtf8(c.found)) << c.typed;
+        EXPECT_EQ(town, QString::fromUtf8(c.town)) << c.typed;
+        EXPECT_EQ(shown(form, "t.nev"), QString::fromUtf8(c.found)) << c.typed;
+    }
+    EXPECT_EQ(form->last_search, QStringLiteral("nev")) << "the search keeps its order";
     EXPECT_TRUE(ui_.messages().isEmpty()) << ui_.messages().join(u'|').toStdString();
 }
 

@@ -8,9 +8,11 @@
 #include "db/statement.h"
 #include "db/test_database.h"
 #include "demo/demo_folder.h"
+#include "entry/a_forms.h"
 #include "foundation/a_form.h"
 #include "foundation/sql_connection.h"
 #include "platform/qt_app.h"
+#include "platform/rows/result_set.h"
 #include "platform/state/public_variables.h"
 #include "platform/table/table_lock.h"
 #include "platform/ui/scripted_ui_host.h"
@@ -18,6 +20,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace tav::test {
 
@@ -110,5 +113,18 @@ inline void EntryFormTest::describe(const QString &table, std::initializer_list<
                          QString::fromUtf8(f.masterName), QString::fromUtf8(f.masterCode),
                          QString::fromUtf8(f.masterOther)));
     }
+
+// An entry test whose forms are of class `DefaultForm` unless a test names another.
+template <class DefaultForm>
+class FormClassTest : public EntryFormTest {
+protected:
+    // The form created on `arguments`; null when its creation was refused.
+    template <class Form = DefaultForm>
+    std::unique_ptr<Form> open(const FormArguments &arguments = {})
+    {
+        return std::unique_ptr<Form>(a_form::create(new Form(arguments, nullptr)));
+    }
+    static Value buffer(const a_forms &form, const char *field) { return *form.t()->value(QString::fromLatin1(field)); }
+};
 
 }  // namespace tav::test

@@ -1,5 +1,6 @@
 #include "entry/a_kgrid.h"
 #include "entry/ker_form.h"
+#include "entry/kgrid_init.h"
 #include "entry/rendez.h"
 #include "entry_fixture.h"
 #include "foundation/base_controls.h"
@@ -255,6 +256,20 @@ TEST_F(KerForm, OpeningCaptionFirstOrderAndPlainLists)
     pressKey(form.get(), Qt::Key_F8);
     EXPECT_EQ(sortedSet.toUpper(), QStringLiteral("PARTNER"));
     EXPECT_TRUE(form->A_textbox1->text().isEmpty());
+}
+
+TEST_F(KerForm, TheOlderColumnBuilderWidensTheFormForItsGrid)
+{
+    auto form = open();
+    form->resize(300, form->height());
+    ASSERT_TRUE(kgrid_init().start(QStringLiteral("PARTNER"), QStringLiteral("struk2"), form.get()));
+    a_kgrid *grid = form->a_kgrid1;
+    EXPECT_EQ(grid->columnModel()->columnCount(), 5) << "the dictionary's rows, not the joined names";
+    int total = 34;
+    for (int c = 0; c < 5; ++c)
+        total += grid->columnWidth(c);
+    EXPECT_EQ(form->width(), std::min(total, kgrid_init::maxGridWidth) + 30);
+    EXPECT_EQ(form->Command5->x(), form->width() - 154) << "the buttons laid out again";
 }
 
 TEST_F(KerForm, ListStatementReadsViewsAndAliasesRepeatedMasters)

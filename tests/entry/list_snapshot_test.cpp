@@ -182,7 +182,7 @@ TEST_F(ListSnapshot, AWriterKilledMidwayLeavesTheOldSnapshotWhole)
         QProcess writer;
         writer.start(QStringLiteral(TAV_SNAPSHOT_WRITER), {snapshot(), QStringLiteral("100000")});
         ASSERT_TRUE(writer.waitForStarted());
-        ASSERT_TRUE(writer.waitForReadyRead(10000)) << "the writer begins";
+        ASSERT_TRUE(writer.waitForReadyRead(120000)) << "the writer begins";  // a loaded sanitizer build starts slowly
         QThread::msleep(delayMs);
         writer.kill();
         writer.waitForFinished();

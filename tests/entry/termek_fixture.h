@@ -45,7 +45,7 @@ public:
     a_kcheck *aktiv;
 };
 
-class TermekFormTest : public EntryFormTest {
+class TermekFormTest : public FormClassTest<termek_form> {
 protected:
     void SetUp() override
     {
@@ -79,12 +79,6 @@ protected:
         sql(QStringLiteral("update mlt set %1 = '%2' where strunev = '%3' and field_name = '%4'")
                 .arg(QLatin1String(column), quoted, QLatin1String(table), QLatin1String(field)));
     }
-    template <class Form = termek_form>
-    std::unique_ptr<Form> open(const FormArguments &arguments = {})
-    {
-        return std::unique_ptr<Form>(a_form::create(new Form(arguments, nullptr)));
-    }
-    static Value buffer(const a_forms &form, const char *field) { return *form.t()->value(QString::fromLatin1(field)); }
     static QString bufferText(const a_forms &form, const char *field) { return buffer(form, field).toDisplayString().trimmed(); }
 };
 

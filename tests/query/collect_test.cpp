@@ -203,6 +203,37 @@ TEST_F(CollectTest, AFreeConditionAndAComputedFieldOfNoTableRunLocally)
     EXPECT_EQ(q1().size(), 2);
 }
 
+TEST_F(CollectTest, ASavedConditionOrComputedFieldRunsNoRoutineThatWritesTables)
+{
+    const LibraryRoutinesRegistered routines;
+    // A query file brings its texts without the checks of the dialogs.
+    const QString writer = QStringLiteral("dbf_todbf('szamla.dbf', 'ki.dbf', .F., 'm.dbf')");
+    for (const bool computedField : {false, true}) {
+        SCOPED_TRACE(computedField ? "computed field" : "free condition");
+        QueryBuilder &b = startBuilder();
+        choose(b, {"SZAMLA.szamlaid"});
+        if (computedField) {
+            b.chosen << b.newComputedField();
+            rows::put(kivmezo(), "strunev", QString());
+            rows::put(kivmezo(), "field_type", QStringLiteral("L"));
+            rows::put(kivmezo(), "fejlec", QStringLiteral("Írt"));
+            rows::put(kivmezo(), "gen_ertek", writer);
+        } else {
+            ResultSet &sel = *b.set(QStringLiteral("_sel"));
+            sel.goBottom();
+            rows::put(sel, "fejlec", QStringLiteral("egyedi kifejezés"));
+            rows::put(sel, "ertek", writer);
+            rows::put(sel, "strunev", QStringLiteral("SZAMLA"));
+            rows::putFlag(sel, "generalt", true);
+        }
+        host_.clear();
+        EXPECT_FALSE(b.legyujt());
+        EXPECT_TRUE(host_.messages().value(0).startsWith(QStringLiteral("Hibás kifejezés: ") + writer))
+            << host_.messages().join(u'|').toStdString();
+        EXPECT_FALSE(QFile::exists(work_.filePath(QStringLiteral("ki.dbf"))));
+    }
+}
+
 TEST_F(CollectTest, EmptyValuesArePromptedAndEmptiedOnEveryWayOut)
 {
     QueryBuilder &b = startBuilder();

@@ -99,7 +99,7 @@ TEST_F(DemoOutputMenu, KimenetOpensTheOutputDialogOnThePartnersWithTheirTemplate
     EXPECT_TRUE(test::processEventsUntil([&] { return !title.isEmpty(); }));
     EXPECT_EQ(title, QStringLiteral("Kimenet vezérlő"));
     EXPECT_EQ(kind, 1) << "a named template preselects the report";
-    EXPECT_EQ(partners, 200);
+    EXPECT_EQ(partners, 2200);
     EXPECT_TRUE(QFileInfo::exists(QDir(folder()).filePath(QStringLiteral("partner.frx")))) << "fetched from ebriport";
 }
 

@@ -4,6 +4,8 @@
 // dialog answered as they come up, the report read back from the PDF.
 #include "when_shown.h"
 
+#include "../report/tool_output.h"
+
 #include "demo/demo_folder.h"
 #include "demo_module/demo_forms.h"
 #include "demo/demo_report_formats.h"
@@ -21,11 +23,15 @@
 #include "platform/chart/chart_view.h"
 #include "platform/qt_app.h"
 #include "platform/rows/data_scope.h"
+#include "query/calcul.h"
 #include "query/field_choi.h"
+#include "query/groups.h"
 #include "query/last_filt.h"
 #include "query/leker.h"
 #include "query/option_group.h"
 #include "query/output.h"
+#include "query/printwhen.h"
+#include "query/properties.h"
 #include "query/query_forms.h"
 #include "query/query_list.h"
 #include "query/row_access.h"
@@ -35,6 +41,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHash>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -44,6 +52,11 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <functional>
+
+#include <algorithm>
+#include <map>
+#include <set>
 
 namespace tav::test {
 namespace {
@@ -75,7 +88,8 @@ private:
     std::vector<std::pair<const char *, QByteArray>> saved_;
 };
 
-QString pdfText(const QString &pdf)
+// The PDF's text laid out as on the page, so that a row's cells share a line.
+QString pdfLayoutText(const QString &pdf)
 {
     QProcess pdftotext;
     pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
@@ -142,11 +156,9 @@ protected:
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
     }
     // "Legyűjt": the prompt answered with `from` (none expected when it is
-    // empty), the output dialog sent to PDF. The PDF's text; '' when no PDF came.
-    QString collectToPdf(const QString &from)
+    // empty), the output dialog answered with `kind` and, when given, `destination`.
+    void collect(const QString &from, int kind, int destination = 0)
     {
-        for (const QFileInfo &old : QDir(work_.path()).entryInfoList({QStringLiteral("*.pdf")}))
-            QFile::remove(old.filePath());
         NoDesktopPrograms desktop;
         WhenShown prompt("last_filt", [from](QWidget *window) {
             auto *dialog = static_cast<last_filt *>(window);
@@ -158,18 +170,35 @@ protected:
                 if (button->text() == QLatin1String("Rendben"))
                     clickAt(button, Qt::LeftButton);
         });
-        WhenShown toPdf("output", [](QWidget *window) {
+        WhenShown answered("output", [kind, destination](QWidget *window) {
             QPointer<output> dialog = static_cast<output *>(window);
-            clickAt(dialog->fajta->button(6), Qt::LeftButton, QPoint(8, 12));
+            clickAt(dialog->fajta->button(kind), Qt::LeftButton, QPoint(8, 12));
+            if (destination > 0)
+                clickAt(dialog->hova->button(destination), Qt::LeftButton, QPoint(8, 12));
             clickAt(dialog->rendben, Qt::LeftButton);
             if (dialog)
                 dialog->release();
         });
         clickAt(form_->legyujt, Qt::LeftButton);
         EXPECT_EQ(prompt.happened(), !from.isEmpty());
-        EXPECT_TRUE(toPdf.happened());
+        EXPECT_TRUE(answered.happened());
+    }
+    // "Legyűjt" sent to PDF. The PDF's text; '' when no PDF came.
+    QString collectToPdf(const QString &from)
+    {
+        for (const QFileInfo &old : QDir(work_.path()).entryInfoList({QStringLiteral("*.pdf")}))
+            QFile::remove(old.filePath());
+        collect(from, 6);
         const QFileInfoList pdfs = QDir(work_.path()).entryInfoList({QStringLiteral("*.pdf")});
-        return pdfs.isEmpty() ? QString() : pdfText(pdfs.first().filePath());
+        return pdfs.isEmpty() ? QString() : pdfLayoutText(pdfs.first().filePath());
+    }
+    // "Legyűjt" sent to a formatted workbook, read back; empty when none came.
+    QJsonObject collectToWorkbook()
+    {
+        const QString file = work_.filePath(QStringLiteral("report1.xlsx"));
+        QFile::remove(file);
+        collect(QString(), 4, 1);
+        return QFileInfo::exists(file) ? readWorkbook(file) : QJsonObject();
     }
     // Each partner's turnover from `from` on, as the database sums it: "name|sum".
     QStringList partnerSums(const char *from)
@@ -183,6 +212,23 @@ protected:
         for (int recno = 1; sums && recno <= sums->recCount(); ++recno) {
             sums->go(recno);
             out << rows::text(*sums, "nev") + u'|' + rows::text(*sums, "osszeg");
+        }
+        return out;
+    }
+
+    // Each partner's turnover per month of the invoice date, as the database
+    // sums it: name -> month -> sum.
+    std::map<QString, std::map<int, double>> partnerMonthSums()
+    {
+        std::map<QString, std::map<int, double>> out;
+        const QString sql = QStringLiteral(
+            "select p.nev as nev, cast(strftime('%m', s.datum) as integer) as ho, sum(s.osszeg) as osszeg from szamla s "
+            "join partner p on p.partnerid = s.partnerid group by p.nev, ho");
+        EXPECT_TRUE(call_sql(SqlCaller{&scope_, nullptr}, sql, QStringLiteral("havi")));
+        const auto sums = scope_.set(QStringLiteral("havi"));
+        for (int recno = 1; sums && recno <= sums->recCount(); ++recno) {
+            sums->go(recno);
+            out[rows::text(*sums, "nev")][rows::number(*sums, "ho")] = sums->value(QStringLiteral("osszeg"))->toDouble();
         }
         return out;
     }
@@ -255,6 +301,124 @@ TEST_F(DemoQuery, ANewUserSumsThePartnersInvoicesToPdfAndGetsTheSameFromTheSaved
     EXPECT_EQ(collectToPdf(QStringLiteral("2026.07.01")), first);
 }
 
+// Clicks a check box or an option button where a user does: on its box.
+void tick(QAbstractButton *button)
+{
+    clickAt(button, Qt::LeftButton, QPoint(8, button->height() / 2));
+}
+
+// The layout dialog `name` that `open` brings up, answered by `act`.
+void answerDialog(const char *name, const std::function<void()> &open, const std::function<void(QWidget *)> &act)
+{
+    WhenShown shown(name, act);
+    open();
+    EXPECT_TRUE(shown.happened()) << name;
+}
+
+// The dialog `name` that a right click on the item of `recno` in `list` opens
+// (it opens as the button goes down), answered by `act` once the user has let go.
+void answerRightClick(const char *name, query_list *list, int recno, const std::function<void(QWidget *)> &act)
+{
+    answerDialog(name, [list, recno] { clickAt(list->viewport(), Qt::RightButton, list->itemRect(recno).center()); },
+                 [act](QWidget *window) {
+                     QTest::mouseRelease(window->windowHandle(), Qt::RightButton, {}, QPoint(2, 2));
+                     act(window);
+                 });
+}
+
+// The total a column gets in "Kalkuláció" (option `code` + 1), opened from
+// the dialog's button `kalkulacio`.
+void chooseTotal(QAbstractButton *kalkulacio, int code)
+{
+    answerDialog("calcul", [kalkulacio] { clickAt(kalkulacio, Qt::LeftButton); }, [code](QWidget *window) {
+        auto *dialog = static_cast<calcul *>(window);
+        tick(dialog->opciok->button(code + 1));
+        clickAt(dialog->rendben, Qt::LeftButton);
+    });
+}
+
+TEST_F(DemoQuery, APagePerPartnerNumberedFromOneWithItsSumTheNameOnceAndTheAverageAtTheEnd)
+{
+    ASSERT_TRUE(open({QStringLiteral("SZAMLA")}));
+    clickAt(form_->mezok->grid->viewport(), Qt::LeftButton, form_->mezok->grid->linkCell(field("SZAMLA", "partnerid")).center());
+    choose("PARTNER", "nev");
+    clickAt(form_->mezok->elozo, Qt::LeftButton);
+    choose("SZAMLA", "szamlaszam");
+    choose("SZAMLA", "osszeg");
+    const int nev = field("PARTNER", "nev"), osszeg = field("SZAMLA", "osszeg");
+
+    // The name printed once, the amount summed per group: from the chosen list.
+    answerRightClick("properties", form_->kivalasztott, nev, [](QWidget *window) {
+        auto *dialog = static_cast<properties *>(window);
+        answerDialog("printwhen", [dialog] { clickAt(dialog->specialis, Qt::LeftButton); }, [](QWidget *shown) {
+            auto *special = static_cast<printwhen *>(shown);
+            tick(special->elnyomas);
+            clickAt(special->rendben, Qt::LeftButton);
+        });
+        clickAt(dialog->megse, Qt::LeftButton);
+    });
+    answerRightClick("properties", form_->kivalasztott, osszeg, [](QWidget *window) {
+        auto *dialog = static_cast<properties *>(window);
+        chooseTotal(dialog->kalkulacio, 2);
+        clickAt(dialog->megse, Qt::LeftButton);
+    });
+    // Group A on the name, each on a page of its own numbered from 1; the
+    // average of the amounts at the end of the report: from the sort list.
+    page(leker::Elrendezes);
+    answerRightClick("groups", form_->rendezettseg, nev, [](QWidget *window) {
+        auto *dialog = static_cast<groups *>(window);
+        clickAt(dialog->csoportjel, Qt::LeftButton);
+        tav::testing::typeText(dialog->csoportjel, QStringLiteral("a"));
+        tick(dialog->kulonlap);
+        tick(dialog->lapszam);
+        clickAt(dialog->rendben, Qt::LeftButton);
+    });
+    answerRightClick("groups", form_->rendezettseg, osszeg, [](QWidget *window) {
+        auto *dialog = static_cast<groups *>(window);
+        chooseTotal(dialog->kalkulacio, 3);
+        clickAt(dialog->megse, Qt::LeftButton);
+    });
+
+    const QString text = collectToPdf(QString());
+    ASSERT_FALSE(text.isEmpty()) << host_.messages().join(u'|').toStdString();
+    QStringList pages = text.split(u'\f');
+    if (pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    const QStringList sums = partnerSums("2025-01-01");
+    ASSERT_EQ(sums.size(), 40);
+    QStringList names;
+    for (const QString &row : sums)
+        names << row.section(u'|', 0, 0);
+    // Each page: one partner, its name once, the page number counted from its first page.
+    QString previous;
+    int number = 0;
+    QHash<QString, QString> lastPageOf;
+    for (int i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(QStringLiteral("page %1").arg(i + 1).toStdString());
+        QStringList here;
+        for (const QString &name : names)
+            if (pages[i].contains(name))
+                here << name;
+        // The summary may stand on a page of its own at the end.
+        if (here.isEmpty() && i == pages.size() - 1 && pages[i].contains(QStringLiteral("Összesen")))
+            continue;
+        ASSERT_EQ(here.size(), 1) << here.join(u',').toStdString() << "\n" << pages[i].toStdString();
+        EXPECT_EQ(pages[i].count(here[0]), 1) << pages[i].toStdString();
+        number = here[0] == previous ? number + 1 : 1;
+        previous = here[0];
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("%1. oldal").arg(number))) << pages[i].toStdString();
+        lastPageOf.insert(here[0], pages[i]);
+    }
+    EXPECT_EQ(lastPageOf.size(), 40);
+    for (const QString &row : sums)
+        EXPECT_TRUE(lastPageOf.value(row.section(u'|', 0, 0)).contains(row.section(u'|', 1))) << "the group's sum: " << row.toStdString();
+    EXPECT_TRUE(call_sql(SqlCaller{&scope_, nullptr}, QStringLiteral("select printf('%.2f', avg(osszeg)) as atlag from szamla"),
+                         QStringLiteral("atlag")));
+    const QString average = rows::text(*scope_.set(QStringLiteral("atlag")), "atlag");
+    EXPECT_TRUE(pages.last().contains(QStringLiteral("Összesen")) && pages.last().contains(average))
+        << average.toStdString() << "\n" << pages.last().toStdString();
+}
+
 TEST_F(DemoQuery, TheStoredTurnoverGroupsByPartnerWithASumPerGroupAndTheNameOnce)
 {
     ASSERT_TRUE(open({QStringLiteral("SZAMLA"), QStringLiteral("SZAMLA"), QStringLiteral("XA_FORGALOM")}));
@@ -275,7 +439,6 @@ TEST_F(DemoQuery, TheStoredMonthlyTurnoverIsACrossTableWithItsChart)
 {
     ASSERT_TRUE(open({QStringLiteral("SZAMLA"), QStringLiteral("SZAMLA"), QStringLiteral("XA_HAVI")}));
     const QString text = collectToPdf(QString());
-    ASSERT_FALSE(text.isEmpty()) << host_.messages().join(u'|').toStdString();
     ResultSet &q1 = *form_->builder().set(QStringLiteral("q1"));
     QStringList names;
     for (const Field &f : q1.fields())
@@ -286,9 +449,76 @@ TEST_F(DemoQuery, TheStoredMonthlyTurnoverIsACrossTableWithItsChart)
     EXPECT_EQ(q1.recCount(), 40);
     EXPECT_FALSE(form_->grafTerulet->isHidden());
     EXPECT_EQ(form_->grafTerulet->categories().size(), 40);
-    EXPECT_TRUE(text.contains(QStringLiteral("Összesen")));
-    for (const QString &row : partnerSums("2025-01-01"))
-        EXPECT_TRUE(text.contains(row.split(u'|')[1])) << "the row total: " << row.toStdString();
+    // The headings: the months in calendar order as whole numbers, then the total.
+    const QStringList lines = text.split(u'\n');
+    const auto headings = std::find_if(lines.begin(), lines.end(), [](const QString &line) { return line.trimmed().startsWith(QStringLiteral("Név ")); });
+    ASSERT_NE(headings, lines.end()) << text.toStdString();
+    QStringList months;
+    for (int month = 1; month <= 12; ++month)
+        months << QString::number(month);
+    EXPECT_EQ(headings->simplified(), QStringLiteral("Név ") + months.join(u' ') + QStringLiteral(" Összesen"));
+    // Each partner's line ends in its year total, apart from the December cell before it.
+    for (const QString &row : partnerSums("2025-01-01")) {
+        const QStringList cells = row.split(u'|');
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(cells[0] + u' '); });
+        ASSERT_NE(line, lines.end()) << cells[0].toStdString();
+        EXPECT_EQ(line->simplified().split(u' ').last(), cells[1]) << line->toStdString();
+    }
+    const QString shots = QStringLiteral(TAV_BINARY_DIR "/screenshots");
+    QDir().mkpath(shots);
+    for (const QFileInfo &pdf : QDir(work_.path()).entryInfoList({QStringLiteral("*.pdf")}))
+        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),
+                                                       QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf.filePath(),
+                                                       shots + QStringLiteral("/leker_havi")});
+}
+
+TEST_F(DemoQuery, TheMonthlyTurnoverGoesToAWorkbookUnderItsColumnNamesWithoutATitle)
+{
+    ASSERT_TRUE(open({QStringLiteral("SZAMLA"), QStringLiteral("SZAMLA"), QStringLiteral("XA_HAVI")}));
+    const QJsonObject book = collectToWorkbook();
+    ASSERT_FALSE(book.isEmpty()) << host_.messages().join(u'|').toStdString();
+    const QJsonObject cells = book[QStringLiteral("cells")].toObject();
+    const auto cell = [&cells](int column, int row) -> QJsonValue {
+        return cells.value(QString(QChar(u'A' + column)) + QString::number(row)).toObject().value(QStringLiteral("v"));
+    };
+    EXPECT_TRUE(cell(1, 2).isUndefined() || cell(1, 2).isNull()) << "a cross table has no title";
+
+    // Row 4 holds q1's column names from B on: the partner, a column per month, the total.
+    ResultSet &q1 = *form_->builder().set(QStringLiteral("q1"));
+    const FieldList &fields = q1.fields();
+    ASSERT_EQ(fields.size(), 14);
+    for (int c = 0; c < fields.size(); ++c)
+        EXPECT_EQ(cell(1 + c, 4).toString(), fields[c].name) << "column " << c;
+
+    // One row per partner from row 5: each month as the database sums it
+    // (empty or 0 where the partner has no invoice), the year in the last column.
+    const std::map<QString, std::map<int, double>> expected = partnerMonthSums();
+    ASSERT_EQ(expected.size(), 40u);
+    const int lastRow = 4 + q1.recCount();
+    std::set<QString> seen;
+    for (int row = 5; row <= lastRow; ++row) {
+        const QString name = cell(1, row).toString().trimmed();
+        SCOPED_TRACE(name.toStdString());
+        const auto partner = expected.find(name);
+        ASSERT_NE(partner, expected.end()) << "row " << row;
+        seen.insert(name);
+        double year = 0;
+        for (int month = 1; month <= 12; ++month) {
+            const auto sum = partner->second.find(month);
+            const double want = sum == partner->second.end() ? 0 : sum->second;
+            const int column = fieldIndex(fields, QStringLiteral("C_%1").arg(month));
+            EXPECT_NEAR(cell(1 + column, row).toDouble(), want, 0.005) << "month " << month;
+            year += want;
+        }
+        EXPECT_NEAR(cell(1 + 13, row).toDouble(), year, 0.005);
+    }
+    EXPECT_EQ(seen.size(), expected.size());
+    // Under the last row a sum of every month and of the totals, none under the names.
+    EXPECT_TRUE(cell(1, lastRow + 1).isUndefined() || cell(1, lastRow + 1).isNull());
+    for (int c = 1; c < fields.size(); ++c) {
+        const QString column(QChar(u'B' + c));
+        EXPECT_EQ(cell(1 + c, lastRow + 1).toString(), QStringLiteral("=SUM(%1%2:%1%3)").arg(column).arg(5).arg(lastRow));
+    }
 }
 
 TEST_F(DemoQuery, TheDemoModulesMenuOpensTheBuilderOnTheInvoicesAndTheStoredQueries)

@@ -6,6 +6,8 @@
 #include "query/felt_gen.h"
 #include "query/work_tables.h"
 
+#include <QFile>
+
 namespace tav::test {
 namespace {
 
@@ -197,6 +199,37 @@ TEST_F(FeltGenTest, AComputedFieldGoesToTheServerOnlyAsItsColumnsAndOperators)
     texts = felt_gen(*sel_, *kivmezo_, QStringLiteral("T"), true);
     EXPECT_EQ(texts.felt, QString());
     EXPECT_EQ(texts.error, QStringLiteral("Hibás mező generálás:osszeg; delete from t\n; nem használható!"));
+}
+
+TEST_F(FeltGenTest, TypedConditionsReachNoRoutineThatWritesTablesOrOpensAWindow)
+{
+    const LibraryRoutinesRegistered routines;
+    struct Case {
+        const char *felt;  // as an expression row or a filter file brings it
+        bool compiles;
+        QList<int> rows;
+    } const cases[] = {
+        {"dbf_todbf('t.dbf', 'ki.dbf', .F., 'm.dbf')", false, {}},
+        {"EVALUATE(\"dbf_todbf('t.dbf', 'ki.dbf', .F., 'm.dbf')\")", true, {}},
+        // Passes a check on a blank row, reaches the routine on a filled one.
+        {"IIF(EMPTY(id), .T., EVALUATE(\"xseek_select('t.dbf', 'id', '1', 'ki.dbf')\"))", true, {}},
+        {"TYPE(\"seek_fill('t.dbf', 'id', 'nev', 'ki.dbf', 'id', 'nev')\") == 'U'", true, {1, 2, 3, 4, 5}},
+        // The other routines of the library stay, inside EVALUATE too.
+        {"EVALUATE('isempty(osszeg)')", true, {2, 4}},
+        {"isempty(nev)", true, {4}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.felt);
+        const QString felt = QString::fromLatin1(c.felt);
+        QString error;
+        const bool compiled = localFilter(felt, &error) != nullptr;
+        EXPECT_EQ(compiled, c.compiles) << error.toStdString();
+        if (compiled) {
+            EXPECT_EQ(selectedLocally(felt), c.rows);
+        }
+    }
+    EXPECT_TRUE(host_.messages().isEmpty()) << host_.messages().join(u'|').toStdString();
+    EXPECT_FALSE(QFile::exists(work_.filePath(QStringLiteral("ki.dbf"))));
 }
 
 TEST_F(FeltGenTest, AnyTextQuotedReadsBackAsItself)

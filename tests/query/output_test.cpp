@@ -19,7 +19,6 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QJsonDocument>
 #include <QLabel>
 #include <QJsonObject>
 #include <QCheckBox>
@@ -334,30 +333,6 @@ TEST_F(OutputDialog, AutostartRunsUnseenAndUntickedCloseKeepsTheDialog)
 }
 
 
-// Every cell openpyxl reads in the first sheet: value (formulas as written),
-// number format, font, fill and borders, and the column widths.
-QJsonObject readWorkbook(const QString &path)
-{
-    static const char script[] = R"(
-import json, sys, openpyxl
-sheet = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
-cells = {}
-for row in sheet.iter_rows():
-    for c in row:
-        if c.value is None and not c.has_style:
-            continue
-        v = c.value.strftime('%Y.%m.%d') if hasattr(c.value, 'strftime') else c.value
-        cells[c.coordinate] = {'v': v, 'fmt': c.number_format, 'font': c.font.name, 'size': c.font.sz,
-                               'bold': bool(c.font.b), 'fill': (c.fill.fgColor.rgb or '')[-6:] if c.fill.fill_type else '',
-                               'top': c.border.top.style or '', 'bottom': c.border.bottom.style or ''}
-widths = {k: d.width for k, d in sheet.column_dimensions.items()}
-print(json.dumps({'cells': cells, 'widths': widths}))
-)";
-    // Debian's own interpreter, which the package python3-openpyxl serves.
-    const QString out = test::runTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), path});
-    return QJsonDocument::fromJson(out.toUtf8()).object();
-}
-
 // The workbooks on a `q1` whose columns `kivmezo` describes, one of width 0.
 class Workbook : public OutputDialog {
 protected:
@@ -409,7 +384,7 @@ TEST_F(Workbook, FormattedSheetHasTitleHeadingsDataAndSums)
     EXPECT_EQ(ui_.calls(ScriptedUiHost::Kind::ShowWait).first().text, QStringLiteral("Készítem az új Excel táblát....."));
     EXPECT_TRUE(ui_.waitText().isEmpty());
 
-    const QJsonObject book = readWorkbook(file);
+    const QJsonObject book = test::readWorkbook(file);
     const QJsonObject title = cell(book, "B2");
     EXPECT_EQ(title["v"].toString(), QStringLiteral("Forgalom 2026"));
     EXPECT_EQ(title["font"].toString(), QStringLiteral("Times New Roman"));
@@ -459,7 +434,7 @@ TEST_F(Workbook, CrossTableTakesColumnNamesAndSumsAllButTheFirst)
     scope_->close(QStringLiteral("q1"));
     scope_->open(q1, QStringLiteral("q1"));
     ASSERT_TRUE(writeFormattedWorkbook(*scope_, path("kereszt.xlsx"), QDate(2026, 3, 5)).ok());
-    const QJsonObject book = readWorkbook(path("kereszt.xlsx"));
+    const QJsonObject book = test::readWorkbook(path("kereszt.xlsx"));
     EXPECT_TRUE(cell(book, "B2").isEmpty()) << "no title";
     const char *names[][2] = {{"B4", "ev"}, {"C4", "jan"}, {"D4", "feb"}, {"E4", "_sumx"}};
     for (const auto &[at, name] : names)
@@ -474,7 +449,7 @@ TEST_F(Workbook, CrossTableTakesColumnNamesAndSumsAllButTheFirst)
     scope_->open(q1->copyStructure(QStringLiteral("q1")), QStringLiteral("q1"));
     scope_->close(QStringLiteral("kivmezo"));
     ASSERT_TRUE(writeFormattedWorkbook(*scope_, path("ures.xlsx"), QDate(2026, 3, 5)).ok());
-    const QJsonObject empty = readWorkbook(path("ures.xlsx"));
+    const QJsonObject empty = test::readWorkbook(path("ures.xlsx"));
     QStringList written = empty["cells"].toObject().keys();
     written.sort();
     EXPECT_EQ(written, (QStringList{"B4", "C4", "D4", "E1", "E4"}));
@@ -488,7 +463,7 @@ TEST_F(Workbook, WithoutExcelTheSelectedSetIsCopiedUnderItsColumnNames)
     click(dialog->rendben);
     const QString file = path("report.xlsx");
     EXPECT_EQ(desktop.opened(1), QStringList{file});
-    const QJsonObject book = readWorkbook(file);
+    const QJsonObject book = test::readWorkbook(file);
     EXPECT_EQ(cell(book, "A1")["v"].toString(), QStringLiteral("nev"));
     EXPECT_EQ(cell(book, "F1")["v"].toString(), QStringLiteral("kelt"));
     EXPECT_EQ(cell(book, "A2")["v"].toString().trimmed(), QStringLiteral("Kovács Bt"));

@@ -4,6 +4,7 @@
 // lines SZAMLAT), `def_rep.dbf` with its four rows, a database of its own on
 // the real SQLite ODBC driver, a scripted UI host and the builder's scope.
 
+#include "foundation/routine_registry.h"
 #include "foundation/sql_fixture.h"
 #include "platform/qt_app.h"
 #include "platform/table/local_table.h"
@@ -41,6 +42,19 @@ struct DictionaryField {
     const char *table, *field, *type;
     int length, decimals;
     const char *caption, *flags, *master, *key, *mask;
+};
+
+// The library's routines registered as the program registers them at start;
+// the registry as it was after.
+class LibraryRoutinesRegistered {
+public:
+    LibraryRoutinesRegistered() : saved_(FunctionRegistry::global()) { registerCommonRoutines(); }
+    ~LibraryRoutinesRegistered() { FunctionRegistry::global() = saved_; }
+    LibraryRoutinesRegistered(const LibraryRoutinesRegistered &) = delete;
+    LibraryRoutinesRegistered &operator=(const LibraryRoutinesRegistered &) = delete;
+
+private:
+    const FunctionRegistry saved_;
 };
 
 class QueryFixture : public SqlFixture {

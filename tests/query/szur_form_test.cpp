@@ -4,10 +4,12 @@
 #include "foundation/call_sql.h"
 #include "foundation/user_input.h"
 #include "platform/table/local_table.h"
+#include "query/field_choi.h"
 #include "query/szur.h"
 #include "query/szur_form.h"
 #include "query_fixture.h"
 
+#include <QComboBox>
 #include <QPointer>
 #include <QToolButton>
 
@@ -241,6 +243,38 @@ TEST_F(SzurFormTest, RendbenFiltersTheListOrSaysNothingMatched)
             EXPECT_LT(shown, all);
         }
     }
+}
+
+TEST_F(SzurFormTest, TheChooserOffersTheFormsOneTableAndFollowsNoLink)
+{
+    open();
+    field_choi &chooser = *dialog_->panel->chooser;
+    ResultSet &fields = *formScope_->set(QStringLiteral("kivmezo"));
+    const auto recnoOf = [&fields](const char *name) {
+        for (int recno : fields.visibleRecnos())
+            if (rows::textAt(fields, recno - 1, "field_name") == QLatin1String(name))
+                return recno;
+        return 0;
+    };
+    EXPECT_FALSE(chooser.followEnabled());
+    const int varos = recnoOf("varosid");
+    ASSERT_GT(varos, 0);
+    EXPECT_EQ(chooser.linkPicture(varos), LinkPicture::Follow);
+    const int shown = chooser.grid->model()->rowCount();
+    clickAt(chooser.grid->viewport(), chooser.grid->linkCell(varos).center());
+    QTest::qWait(10);
+    EXPECT_EQ(dialog_->panel->akt_stru(), QStringLiteral("PARTNER"));
+    EXPECT_EQ(chooser.grid->model()->rowCount(), shown);
+    EXPECT_EQ(chooser.valasztek->count(), 1);
+    EXPECT_FALSE(chooser.elozo->isVisible());
+
+    // A double click takes the field: a logical one with "Igaz", which Rendben applies.
+    doubleClickAt(chooser.grid->viewport(), chooser.grid->captionCell(recnoOf("aktiv")).center());
+    QTest::qWait(10);
+    EXPECT_EQ(rowsOf(sel()), QStringList{"Aktív|=|Igaz|És|aktiv|L"});
+    click(dialog_->okButton);
+    EXPECT_TRUE(dialog_.isNull()) << host_.messages().join(u'|').toStdString();
+    EXPECT_EQ(int(list().visibleRecnos().size()), partnersWhere(QStringLiteral("aktiv = 1")));
 }
 
 TEST_F(SzurFormTest, MegseChangesNeitherTheListNorTheResult)

@@ -6,6 +6,7 @@
 #include "foundation/a_grid.h"
 #include "foundation/user_input.h"
 #include "query/expression_builder.h"
+#include "query/field_choi.h"
 #include "query/szur.h"
 
 #include <QApplication>
@@ -23,8 +24,8 @@ namespace {
 
 using namespace tav::testing;
 
-// The panel on a bare host form over the builder's scope, showing SZAMLA's
-// fields with a few more kinds of field than the dictionary has.
+// The panel on a bare host form over the builder (as on the builder's page),
+// showing SZAMLA's fields with a few more kinds of field than the dictionary has.
 class SzurPanel : public QueryFixture {
 protected:
     void SetUp() override
@@ -38,7 +39,7 @@ protected:
         addField("jel", "C", 5, "Jel");
         host_form_ = new a_form(nullptr, builderScope_);
         ASSERT_TRUE(a_form::create(host_form_));
-        panel_ = new szur(*host_form_);
+        panel_ = new szur(*host_form_, *builder_);
         panel_->setAktStru(QStringLiteral("SZAMLA"));
         host_form_->resize(1000, 520);
         panel_->setGeometry(0, 0, 1000, 520);
@@ -66,9 +67,9 @@ protected:
     }
 
     // A double click on the field's caption in the chooser.
-    void choose(const char *field)
+    void choose(const char *field, const char *table = "SZAMLA")
     {
-        const int recno = goField("SZAMLA", field);
+        const int recno = goField(table, field);
         const int row = panel_->fieldGrid->resultSetModel()->rowOfRecno(recno);
         ASSERT_GE(row, 0) << field << " is not shown";
         const QModelIndex index = panel_->fieldGrid->columnModel()->index(row, 0);
@@ -174,6 +175,38 @@ TEST_F(SzurPanel, ChosenFieldBecomesAConditionWithTheEditorOfItsType)
     EXPECT_FALSE(panel_->valueList->isVisible());
     clickCondition(0, 0);
     EXPECT_TRUE(panel_->valueList->isVisible());
+}
+
+TEST_F(SzurPanel, ChooserFollowsTheBuildersLinksAndTakesTheLevelsFields)
+{
+    field_choi &chooser = *panel_->chooser;
+    EXPECT_EQ(panel_->customLabel->text(), QStringLiteral("Egyedi kifejezés"));
+    const QRect link = chooser.grid->linkCell(goField("SZAMLA", "partnerid"));
+    clickAt(chooser.grid->viewport(), link.center());
+    settle();
+    EXPECT_EQ(builder_->akt_stru, QStringLiteral("PARTNER"));
+    EXPECT_EQ(panel_->akt_stru(), QStringLiteral("PARTNER"));
+    EXPECT_EQ(chooser.valasztek->count(), 2);
+    EXPECT_TRUE(chooser.elozo->isVisible());
+    EXPECT_LT(chooser.grid->resultSetModel()->rowOfRecno(goField("SZAMLA", "osszeg")), 0) << "only the level's fields";
+
+    choose("nev", "PARTNER");
+    typeInto(panel_->valueBox, QStringLiteral("Alfa"));
+    EXPECT_EQ(conditions(), QStringList{"Név|=|Alfa|És"});
+    EXPECT_EQ(rows::text(sel(), "strunev"), QStringLiteral("PARTNER"));
+    EXPECT_EQ(panel_->felt_gen(QStringLiteral("PARTNER"), true).felt, QStringLiteral("nev=?felt_par1"));
+    EXPECT_TRUE(panel_->felt_gen(QStringLiteral("SZAMLA"), true).felt.isEmpty());
+
+    // Back on the first level, Enter on a caption takes that field.
+    click(chooser.elozo);
+    EXPECT_EQ(panel_->akt_stru(), QStringLiteral("SZAMLA"));
+    EXPECT_FALSE(chooser.elozo->isVisible());
+    const QRect caption = chooser.grid->captionCell(goField("SZAMLA", "osszeg"));
+    clickAt(chooser.grid->viewport(), caption.center());
+    pressKey(chooser.grid, Qt::Key_Return);
+    settle();
+    ASSERT_EQ(conditions().size(), 2);
+    EXPECT_EQ(conditions().last(), QStringLiteral("Összeg|=|0|És"));
 }
 
 TEST_F(SzurPanel, ValueBoxRefusesTheFocusWhenTheConditionTakesNoValue)
