@@ -436,6 +436,9 @@ TEST_F(DemoPartnerEditing, TheRecordHistoryShowsTheCreationAndTheChangeWithTheOl
                    + changes->model()->index(r, 1).data().toString().trimmed();
     old.sort();
     EXPECT_EQ(old, (QStringList{QStringLiteral("Házszám=2"), QStringLiteral("Név=Nagy Anna")}));
+    EXPECT_TRUE(ui_.messages().isEmpty()) << ui_.messages().join(u'|').toStdString();
+}
+
 // ---- the partner list: the grid view and the search ---------------------------
 
 // The partner form with the members every data-entry form of the module
