@@ -442,7 +442,8 @@ TEST_F(DemoPartnerEditing, TheRecordHistoryShowsTheCreationAndTheChangeWithTheOl
 
 // ---- the partner list: the grid view and the search ---------------------------
 
-// The partner form with the members every data-entry form of the module gets.
+// The partner form with the members every data-entry form of the module
+// gets (registered by DemoPartnerEditing).
 class DemoPartnerList : public DemoPartnerEditing {
 protected:
     a_forms *openPartners()
