@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMetaClassInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
