@@ -12,6 +12,7 @@
 #include "platform/table/local_table.h"
 #include "platform/ui/ui_host.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -156,8 +157,13 @@ void a_forms::restoreOptions()
 
 void a_forms::showEvent(QShowEvent *event)
 {
-    if (event)
+    if (event) {
         a_form::showEvent(event);
+        // A form opened while browsing takes the keys at once: the focus set
+        // while it was hidden did not reach it.
+        if (editmode() == u"N" && !isAncestorOf(QApplication::focusWidget()))
+            focusDispatcher();
+    }
     if (!restoredPos_)
         return;
     // The saved place, kept inside the area the form opens in.

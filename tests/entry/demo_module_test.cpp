@@ -561,6 +561,27 @@ TEST_F(DemoPartnerList, TheGridShowsTheManyPartnersAndTheirLayoutComesBackAfterA
     EXPECT_TRUE(ui_.messages().isEmpty()) << ui_.messages().join(u'|').toStdString();
 }
 
+TEST_F(DemoPartnerList, F9TogglesTheGridAndF4OpensTheSearch)
+{
+    a_forms *form = openPartners();
+    ASSERT_TRUE(form);
+    testing::pressKey(form, Qt::Key_F9);
+    ASSERT_TRUE(form->a_kgrid1) << "F9 shows the list as a grid";
+    EXPECT_TRUE(form->a_kgrid1->isVisible());
+    testing::pressKey(form, Qt::Key_F9);
+    EXPECT_FALSE(form->a_kgrid1 && form->a_kgrid1->isVisible()) << "and F9 again the single row";
+
+    bool searched = false;
+    test::whenModalShown([&](QWidget *w) {
+        searched = qobject_cast<ker_form *>(w) != nullptr;
+        testing::pressKey(w, Qt::Key_Escape);
+    });
+    testing::pressKey(form, Qt::Key_F4);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_TRUE(searched) << ui_.messages().join(u'|').toStdString();
+    EXPECT_EQ(form->last_search, QStringLiteral("nev")) << "the search ran in the name order";
+}
+
 TEST_F(DemoPartnerList, TheToolbarDrivesThePartnerForm)
 {
     publicVariables().fkodjog = QStringLiteral("?????");  // the demo administrator's rights in the module
