@@ -1,6 +1,7 @@
 #include "demo/demo_folder.h"
 
 #include "demo/demo_filters.h"
+#include "demo/demo_png.h"
 #include "demo/demo_report_formats.h"
 #include "demo/demo_reports.h"
 #include "demo/demo_video.h"
@@ -11,7 +12,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -121,11 +121,7 @@ QByteArray demoButtonPicture()
     painter.fillRect(7, 7, 10, 3, Qt::white);
     painter.fillRect(7, 12, 10, 3, Qt::white);
     painter.end();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
+    return pngBytes(image);
 }
 
 IoStatus addDemoModule(const QString &database, const QString &program)

@@ -1,5 +1,6 @@
 #include "demo/demo_reports.h"
 
+#include "demo/demo_png.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/codepage.h"
 #include "platform/files/mem_file.h"
@@ -7,7 +8,6 @@
 #include "platform/rows/result_set.h"
 #include "platform/table/local_table.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,11 +43,7 @@ QByteArray logoPicture()
     painter.fillRect(30, 20, 24, 8, ink);
     painter.fillRect(30, 36, 18, 7, ink);
     painter.end();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
+    return pngBytes(image);
 }
 
 Value amount(std::int64_t cents)

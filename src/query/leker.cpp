@@ -213,7 +213,7 @@ void leker::buildEredmenyHelye(QWidget *page)
     placedCaption(QStringLiteral("Speciális vezérlő:"), page, 10, 112, 150);
     vezerlo = new a_textbox(page);
     vezerlo->setGeometry(164, 112, 200, 24);
-    vezerlo->setControlSource(QStringLiteral("_lek.spec"));
+    vezerlo->setControlSource(QStringLiteral("_lek.specialis"));
     placedCaption(QStringLiteral("Állomány neve:"), page, 10, 146, 150);
     allomanyNeve = new a_textboxd(page);
     allomanyNeve->setGeometry(164, 146, 570, 24);
@@ -416,7 +416,7 @@ void leker::keszClick()
         messagebox2(QStringLiteral("Az eredmény állomány üres!"), msgbox::IconInformation);
         return;
     }
-    const QString own = rows::text(*builder_.set(QStringLiteral("_lek")), "spec");
+    const QString own = rows::text(*builder_.set(QStringLiteral("_lek")), "specialis");
     QString report = own;
     if (own.isEmpty() || !QFileInfo::exists(workingPath(own + QStringLiteral(".frx")))) {
         report = QStringLiteral("report1");

@@ -76,7 +76,7 @@ public:
     a_check *datum = nullptr;          //!< "Dátum kell ?", _lek.datum
     a_check *ido = nullptr;            //!< "Óra, perc kell ?", _lek.ido
     QPushButton *datumFormatum = nullptr;   //!< "..." of the date line
-    a_textbox *vezerlo = nullptr;            //!< "Speciális vezérlő:", _lek.spec
+    a_textbox *vezerlo = nullptr;            //!< "Speciális vezérlő:", _lek.specialis
     a_textboxd *allomanyNeve = nullptr;     //!< "Állomány neve:"
     QPushButton *fejlecFormatum = nullptr;  //!< "..." of the column headings
     // Below the pages.

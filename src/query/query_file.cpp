@@ -241,7 +241,7 @@ bool QueryBuilder::readQueryRows(ResultSet &file)
             listKind = kindNumber == SummaryList ? SummaryList : SimpleList;
             listStructure = std::max(1, rows::number(file, "totaltype2"));
             rows::put(*lek, "lap_irany", std::max(1, rows::number(file, "asc_desc")));
-            rows::put(*lek, "spec", rows::text(file, "ertek"));
+            rows::put(*lek, "specialis", rows::text(file, "ertek"));
             rows::put(*lek, "graf_kell", int(leadingNumber(rows::text(file, "pozjel")).toInt64()));
             rows::put(*lek, "sqlcode", Value::memo(rows::raw(file, "sqlcode")));
         }
@@ -381,7 +381,7 @@ bool QueryBuilder::writeQueryFile(const QString &path)
         rows::put(out, "totaltype", listKind);
         rows::put(out, "totaltype2", listStructure);
         rows::put(out, "asc_desc", rows::number(*lek, "lap_irany"));
-        rows::put(out, "ertek", rows::text(*lek, "spec"));
+        rows::put(out, "ertek", rows::text(*lek, "specialis"));
         rows::put(out, "pozjel", QString::number(rows::number(*lek, "graf_kell")));
         rows::put(out, "sqlcode", Value::memo(rows::raw(*lek, "sqlcode")));
     }

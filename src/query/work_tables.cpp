@@ -48,7 +48,7 @@ FieldList selFields()
 
 FieldList lekFields()
 {
-    return {c("fejlec", 40), n("lap_irany", 1), n("datum", 1), n("ido", 1),        n("graf_kell", 1), c("spec", 50),
+    return {c("fejlec", 40), n("lap_irany", 1), n("datum", 1), n("ido", 1),        n("graf_kell", 1), c("specialis", 50),
             n("szuro_p", 1), m("szuro"),        c("specquery", 15), c("tfile", 15), m("sqlcode")};
 }
 

@@ -231,6 +231,14 @@ protected:
         DemoModule::TearDown();
         unregisterEntryMembers();
     }
+    // "Partnerek" opened from the module's menu.
+    a_forms *openPartners()
+    {
+        choose(window_->partnerekAction());
+        a_forms *form = openForm("partnerek");
+        EXPECT_TRUE(form) << ui_.messages().join(u'|').toStdString();
+        return form;
+    }
     // Right-clicks the form where it has no control (at `free` when given)
     // and clicks the item `text`.
     void chooseFromFormMenu(a_forms *form, const QString &text, QPoint free = {})
@@ -283,9 +291,8 @@ TEST_F(DemoPartnerEditing, ANewPartnerStartsWithTheDefaultsAndMegseLeavesIt)
 {
     const TestClock clock(QDateTime(QDate(2026, 5, 6), QTime(10, 0)));
     publicVariables().fkodjog = QStringLiteral("?????");  // the demo administrator's rights in the module
-    choose(window_->partnerekAction());
-    a_forms *form = openForm("partnerek");
-    ASSERT_TRUE(form) << ui_.messages().join(u'|').toStdString();
+    a_forms *form = openPartners();
+    ASSERT_TRUE(form);
     EXPECT_TRUE(input(form, "t.partnerid")->isHidden()) << "the identity is a hidden field";
     EXPECT_TRUE(dynamic_cast<QLineEdit *>(input(form, "t.cretime"))->isReadOnly());
 
@@ -309,9 +316,8 @@ TEST_F(DemoPartnerEditing, ANewPartnerStartsWithTheDefaultsAndMegseLeavesIt)
 TEST_F(DemoPartnerEditing, ThePartnersTownIsPickedByIdOrFromTheListAndSaved)
 {
     publicVariables().fkodjog = QStringLiteral("?????");
-    choose(window_->partnerekAction());
-    a_forms *form = openForm("partnerek");
-    ASSERT_TRUE(form) << ui_.messages().join(u'|').toStdString();
+    a_forms *form = openPartners();
+    ASSERT_TRUE(form);
     auto *town = form->findChild<a_ker *>(QStringLiteral("varos"));
     ASSERT_TRUE(town);
     EXPECT_EQ(town->A_textbox1->text().trimmed(), QStringLiteral("Debrecen"));
@@ -357,9 +363,8 @@ TEST_F(DemoPartnerEditing, ThePartnersTownIsPickedByIdOrFromTheListAndSaved)
 TEST_F(DemoPartnerEditing, AnUnknownTownIdIsNotSaved)
 {
     publicVariables().fkodjog = QStringLiteral("?????");
-    choose(window_->partnerekAction());
-    a_forms *form = openForm("partnerek");
-    ASSERT_TRUE(form) << ui_.messages().join(u'|').toStdString();
+    a_forms *form = openPartners();
+    ASSERT_TRUE(form);
     auto *town = form->findChild<a_ker *>(QStringLiteral("varos"));
     ASSERT_TRUE(town);
     chooseFromFormMenu(form, QStringLiteral("Javítás"));
@@ -395,9 +400,8 @@ TEST_F(DemoPartnerEditing, AnUnknownTownIdIsNotSaved)
 TEST_F(DemoPartnerEditing, TheRecordHistoryShowsTheCreationAndTheChangeWithTheOldValues)
 {
     publicVariables().fkodjog = QStringLiteral("?????");
-    choose(window_->partnerekAction());
-    a_forms *form = openForm("partnerek");
-    ASSERT_TRUE(form) << ui_.messages().join(u'|').toStdString();
+    a_forms *form = openPartners();
+    ASSERT_TRUE(form);
     auto *address = form->findChild<a_cim *>(QStringLiteral("cim"));
     ASSERT_TRUE(address);
     EXPECT_EQ(address->A_ker7->A_textbox1->text().trimmed(), QStringLiteral("Piac utca"));
@@ -446,13 +450,6 @@ TEST_F(DemoPartnerEditing, TheRecordHistoryShowsTheCreationAndTheChangeWithTheOl
 // gets (registered by DemoPartnerEditing).
 class DemoPartnerList : public DemoPartnerEditing {
 protected:
-    a_forms *openPartners()
-    {
-        choose(window_->partnerekAction());
-        a_forms *form = openForm("partnerek");
-        EXPECT_TRUE(form) << ui_.messages().join(u'|').toStdString();
-        return form;
-    }
     // "Egysoros" from the form's menu, right-clicked below the grid when it is shown.
     a_kgrid *toggleGrid(a_forms *form)
     {

@@ -281,7 +281,7 @@ TEST_F(QueryForm, AMissingOwnTemplateGivesTheGeneratedReport)
     clickAt(form_->legyujt, Qt::LeftButton);
     EXPECT_TRUE(report.startsWith(QStringLiteral("REPORT1"))) << report.toStdString();
     EXPECT_TRUE(workFileExists(QStringLiteral("report1.frx")));
-    EXPECT_EQ(rows::text(*b().set(QStringLiteral("_lek")), "spec"), QStringLiteral("nincsilyen"));
+    EXPECT_EQ(rows::text(*b().set(QStringLiteral("_lek")), "specialis"), QStringLiteral("nincsilyen"));
 }
 
 TEST_F(QueryForm, CollectingAtOnceOutputsBeforeTheFormShows)

@@ -42,7 +42,7 @@ protected:
         rows::put(lek, "fejlec", title);
         rows::put(lek, "lap_irany", 2);
         rows::put(lek, "graf_kell", 1);
-        rows::put(lek, "spec", QStringLiteral("sajat"));
+        rows::put(lek, "specialis", QStringLiteral("sajat"));
         rows::put(lek, "specquery", QStringLiteral("aft_zaras"));
         rows::put(lek, "sqlcode", Value::memo(QStringLiteral("select nev from partner")));
         b.listKind = QueryBuilder::SummaryList;
@@ -56,7 +56,7 @@ protected:
         out << QStringLiteral("chosen ") + namesOf(b.chosen).join(QLatin1Char(','));
         out << QStringLiteral("sorted ") + namesOf(b.sorted).join(QLatin1Char(','));
         out << rowsOf(QStringLiteral("_sel"), {"fejlec", "rel", "ertek", "kapcs", "strunev", "field_name", "field_type"});
-        out << rowsOf(QStringLiteral("_lek"), {"fejlec", "lap_irany", "graf_kell", "spec", "specquery", "sqlcode"});
+        out << rowsOf(QStringLiteral("_lek"), {"fejlec", "lap_irany", "graf_kell", "specialis", "specquery", "sqlcode"});
         out << rowsOf(QStringLiteral("_lek1"), {"strunev", "szint", "join_field", "up_torzs", "up_field", "jnx"});
         out << QStringLiteral("kind %1 structure %2").arg(b.listKind).arg(b.listStructure);
         goField("SZAMLA", "partnerid");
