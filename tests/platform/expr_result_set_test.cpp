@@ -57,6 +57,13 @@ TEST(ExprResultSet, FilterKeepsRowsWhereTheExpressionIsTrue)
         {"RECNO() > 3", {4, 5}},
         {"osszeg / 0 > 1", {}},         // a failing filter lets nothing through
         {"IIF(osszeg > 100, .NULL., .T.)", {2, 5}},
+        // UPPER and LOWER write each row's text over the last row's: a
+        // shorter name must not keep the tail of a longer one.
+        {"UPPER(ALLTRIM(nev)) == 'NAGY'", {2}},
+        {"LOWER(ALLTRIM(nev)) == 'cukor' OR UPPER(ALLTRIM(nev)) == 'KOVÁCS'", {1, 5}},
+        {"NOT (osszeg > 1000)", {2, 5}},
+        {"osszeg > 1000 OR .NULL.", {1, 3, 4}},  // null is no true
+        {"NOT .NULL. OR nev = 'Nagy'", {2}},
     };
     for (const auto &c : cases) {
         set->setFilter(exprFilter(compiled(c.filter)));

@@ -68,16 +68,21 @@ QString typeLetter(const Value &v)
     return QString(QChar::fromLatin1(char(v.type())));
 }
 
-// Three-valued truth of an operand of AND, OR, NOT: 1 true, 0 false, -1 null.
-int truthOf(EvalContext &ctx, const Node &node, const Value &v)
+// Three-valued truth of an operand of AND, OR, NOT, IIF: 1 true, 0 false,
+// -1 null; a value of another type fails.
+int operandTruth(EvalContext &ctx, const Node &node)
 {
-    if (v.isNull())
-        return -1;
-    if (v.type() != Type::Logical) {
-        ctx.fail(node.pos(), QStringLiteral("logikai érték kell (%1)").arg(typeLetter(v)));
-        return 0;
-    }
-    return v.toBool() ? 1 : 0;
+    Type type = Type::Logical;
+    const int t = node.truth(ctx, type);
+    if (t != Node::kNotLogical)
+        return t;
+    ctx.fail(node.pos(), QStringLiteral("logikai érték kell (%1)").arg(QChar::fromLatin1(char(type))));
+    return 0;
+}
+
+Value logicalValue(EvalContext &ctx, int truth)
+{
+    return ctx.failed || truth < 0 ? Value() : Value::logical(truth == 1);
 }
 
 bool stale(const FieldBinding &b, std::uint64_t generation)
@@ -94,6 +99,10 @@ UnaryNode::UnaryNode(int pos, UnaryOp op, NodePtr operand) : Node(pos), op_(op),
 
 Value UnaryNode::eval(EvalContext &ctx) const
 {
+    if (op_ == UnaryOp::Not) {
+        Type type;
+        return logicalValue(ctx, truth(ctx, type));
+    }
     Value scratch;
     const Value &v = operand_->ref(ctx, scratch);
     if (ctx.failed)
@@ -107,14 +116,20 @@ Value UnaryNode::eval(EvalContext &ctx) const
             error = QStringLiteral("típushiba az előjelnél (%1)").arg(typeLetter(v));
         r = v;
         break;
-    case UnaryOp::Not: {
-        const int t = truthOf(ctx, *this, v);
-        return t < 0 ? Value() : Value::logical(t == 0);
-    }
+    case UnaryOp::Not: break;  // by truth(): the operand is evaluated once
     }
     if (!error.isEmpty())
         ctx.fail(pos(), error);
     return r;
+}
+
+int UnaryNode::truth(EvalContext &ctx, Type &type) const
+{
+    if (op_ != UnaryOp::Not)
+        return Node::truth(ctx, type);
+    type = Type::Logical;
+    const int t = operandTruth(ctx, *operand_);
+    return ctx.failed || t < 0 ? -1 : 1 - t;
 }
 
 BinaryNode::BinaryNode(int pos, BinaryOp op, NodePtr left, NodePtr right)
@@ -140,6 +155,26 @@ Value BinaryNode::eval(EvalContext &ctx) const
     return r;
 }
 
+int BinaryNode::truth(EvalContext &ctx, Type &type) const
+{
+    if (!isComparison(op_))
+        return Node::truth(ctx, type);
+    type = Type::Logical;
+    Value scratchA, scratchB;
+    const Value &a = left_->ref(ctx, scratchA);
+    if (ctx.failed)
+        return -1;
+    const Value &b = right_->ref(ctx, scratchB);
+    if (ctx.failed)
+        return -1;
+    QString error;
+    const int t = comparisonTruth(op_, a, b, error);
+    if (error.isEmpty())
+        return t;
+    ctx.fail(pos(), error);
+    return -1;
+}
+
 LogicalNode::LogicalNode(int pos, bool isAnd, NodePtr left, NodePtr right)
     : Node(pos), isAnd_(isAnd), left_(std::move(left)), right_(std::move(right))
 {
@@ -149,20 +184,26 @@ LogicalNode::LogicalNode(int pos, bool isAnd, NodePtr left, NodePtr right)
 
 Value LogicalNode::eval(EvalContext &ctx) const
 {
+    Type type;
+    return logicalValue(ctx, truth(ctx, type));
+}
+
+int LogicalNode::truth(EvalContext &ctx, Type &type) const
+{
     // .F. AND x is .F. and .T. OR x is .T. whatever x is, null included.
+    type = Type::Logical;
     const int decisive = isAnd_ ? 0 : 1;
-    Value scratch;
-    const int a = truthOf(ctx, *left_, left_->ref(ctx, scratch));
+    const int a = operandTruth(ctx, *left_);
     if (ctx.failed)
-        return Value();
+        return -1;
     if (a == decisive)
-        return Value::logical(a == 1);
-    const int b = truthOf(ctx, *right_, right_->ref(ctx, scratch));
+        return a;
+    const int b = operandTruth(ctx, *right_);
     if (ctx.failed)
-        return Value();
+        return -1;
     if (b == decisive)
-        return Value::logical(b == 1);
-    return a < 0 || b < 0 ? Value() : Value::logical(b == 1);
+        return b;
+    return a < 0 || b < 0 ? -1 : b;
 }
 
 IifNode::IifNode(int pos, NodePtr cond, NodePtr yes, NodePtr no)
@@ -176,15 +217,14 @@ IifNode::IifNode(int pos, NodePtr cond, NodePtr yes, NodePtr no)
 Value IifNode::eval(EvalContext &ctx) const
 {
     // A null condition takes the second branch, as a false one does.
-    Value scratch;
-    const int t = truthOf(ctx, *cond_, cond_->ref(ctx, scratch));
+    const int t = operandTruth(ctx, *cond_);
     if (ctx.failed)
         return Value();
     return t == 1 ? yes_->eval(ctx) : no_->eval(ctx);
 }
 
-CallNode::CallNode(int pos, std::shared_ptr<const FunctionEntry> function, std::vector<NodePtr> args)
-    : Node(pos), function_(std::move(function)), args_(std::move(args))
+CallNode::CallNode(int pos, int slot, std::shared_ptr<const FunctionEntry> function, std::vector<NodePtr> args)
+    : Node(pos), slot_(slot), function_(std::move(function)), args_(std::move(args))
 {
     for (const NodePtr &a : args_)
         below(*a);
@@ -225,20 +265,40 @@ private:
 
 Value CallNode::eval(EvalContext &ctx) const
 {
+    Value result;
+    call(ctx, result);
+    return result;
+}
+
+const Value &CallNode::ref(EvalContext &ctx, Value &scratch) const
+{
+    Value &result = std::size_t(slot_) < ctx.results.size() ? ctx.results[std::size_t(slot_)] : scratch;
+    call(ctx, result);
+    return result;
+}
+
+void CallNode::invoke(FunctionContext &fc, std::span<const Value> args, Value &result) const
+{
+    if (function_->into)
+        function_->into(fc, args, result);
+    else
+        result = function_->function(fc, args);
+}
+
+void CallNode::call(EvalContext &ctx, Value &result) const
+{
     ArgumentBuffer buffer(args_.size());
     Value *args = buffer.data();
-    for (std::size_t i = 0; i < args_.size(); ++i) {
+    for (std::size_t i = 0; i < args_.size() && !ctx.failed; ++i) {
         const Value &v = args_[i]->ref(ctx, args[i]);
-        if (ctx.failed)
-            return Value();
         if (&v != &args[i])
             args[i] = v;
     }
     FunctionContext fc(ctx, pos());
-    Value r = function_->function(fc, std::span<const Value>(args, args_.size()));
+    if (!ctx.failed)
+        invoke(fc, std::span<const Value>(args, args_.size()), result);
     if (ctx.failed)
-        return Value();
-    return r;  // moved, where `failed ? Value() : r` would copy
+        result = Value();
 }
 
 const FieldBinding &NameNode::bind(ExprScope &scope) const
@@ -365,6 +425,16 @@ AssignNode::AssignNode(int pos, std::vector<NodePtr> targets, NodePtr value)
     : Node(pos), targets_(std::move(targets)), value_(std::move(value))
 {
     below(*value_);
+}
+
+int Node::truth(EvalContext &ctx, Type &type) const
+{
+    Value scratch;
+    const Value &v = ref(ctx, scratch);
+    type = v.type();
+    if (v.isNull())
+        return -1;
+    return v.type() == Type::Logical ? int(v.toBool()) : kNotLogical;
 }
 
 QString Node::assign(EvalContext &, const Value &) const

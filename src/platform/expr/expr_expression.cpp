@@ -7,6 +7,7 @@ namespace tav {
 struct Expression::Program {
     expr::NodePtr root;
     const FunctionRegistry *registry = nullptr;
+    int resultSlots = 0;
 };
 
 Expression Expression::make(const QString &text, expr::ParseResult parsed, const FunctionRegistry &registry)
@@ -18,6 +19,7 @@ Expression Expression::make(const QString &text, expr::ParseResult parsed, const
         auto program = std::make_shared<Program>();
         program->root = std::move(parsed.root);
         program->registry = &registry;
+        program->resultSlots = parsed.resultSlots;
         e.program_ = std::move(program);
     }
     return e;
@@ -36,35 +38,70 @@ Expression Expression::compileStatement(const QString &text, const FunctionRegis
 EvalResult Expression::evaluate(EvalContext &outer) const
 {
     if (!program_)
-        return {Value(), error_.position ? error_.message() : QStringLiteral("Üres kifejezés")};
+        return invalidResult();
+    // A nested evaluation keeps nothing of the outer one's (another tree).
     EvalContext ctx(outer.scope, *program_->registry);
     ctx.evaluateDepth = outer.evaluateDepth;
+    return run(ctx);
+}
+
+EvalResult Expression::evaluate(ExprScope &scope) const
+{
+    if (!program_)
+        return invalidResult();
+    EvalContext ctx(scope, *program_->registry);
+    return run(ctx);
+}
+
+EvalResult Expression::evaluate(ExprScope &scope, EvalFrame &frame) const
+{
+    if (!program_)
+        return invalidResult();
+    EvalContext ctx(scope, *program_->registry);
+    ctx.results = frame.resultSlots(program_->resultSlots);
+    return run(ctx);
+}
+
+EvalResult Expression::invalidResult() const
+{
+    return {Value(), error_.position ? error_.message() : QStringLiteral("Üres kifejezés")};
+}
+
+EvalResult Expression::run(EvalContext &ctx) const
+{
     Value v = program_->root->eval(ctx);
     if (ctx.failed)
         return {Value(), ctx.error};
     return {std::move(v), QString()};
 }
 
-EvalResult Expression::evaluate(ExprScope &scope) const
+bool Expression::test(ExprScope &scope, QString *error) const
 {
-    EvalContext ctx(scope, program_ ? *program_->registry : FunctionRegistry::global());
-    return evaluate(ctx);
+    return test(scope, nullptr, error);
 }
 
-bool Expression::test(ExprScope &scope, QString *error) const
+bool Expression::test(ExprScope &scope, EvalFrame &frame, QString *error) const
+{
+    return test(scope, &frame, error);
+}
+
+bool Expression::test(ExprScope &scope, EvalFrame *frame, QString *error) const
 {
     if (!program_) {
         if (error)
             *error = evaluate(scope).error;
         return false;
     }
-    // The hot path of filters: no result object, the value read in place.
+    // The hot path of filters: comparisons and AND/OR give their truth
+    // without building values.
     EvalContext ctx(scope, *program_->registry);
-    Value scratch;
-    const Value &v = program_->root->ref(ctx, scratch);
+    if (frame)
+        ctx.results = frame->resultSlots(program_->resultSlots);
+    Type type;
+    const int t = program_->root->truth(ctx, type);
     if (error)
         *error = ctx.error;
-    return !ctx.failed && v.type() == Type::Logical && v.toBool();
+    return !ctx.failed && t == 1;
 }
 
 }  // namespace tav

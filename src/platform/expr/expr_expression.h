@@ -18,8 +18,23 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace tav {
+
+// What one caller keeps between evaluations of one expression: the results
+// of its function calls, whose text buffers the next evaluation reuses. A
+// filter keeps one for all the rows it tests.
+class EvalFrame {
+private:
+    friend class Expression;
+    std::span<Value> resultSlots(int count)
+    {
+        results_.resize(std::size_t(count));
+        return results_;
+    }
+    std::vector<Value> results_;
+};
 
 // Cheap to copy (the compiled tree is shared). The registry an expression is
 // compiled with must outlive it; the global one does.
@@ -42,9 +57,14 @@ public:
     //! For filters: true only when the result is .T.; null, .F. and errors are
     //! false, and `error` (when given) receives the error.
     bool test(ExprScope &scope, QString *error = nullptr) const;
+    bool test(ExprScope &scope, EvalFrame &frame, QString *error = nullptr) const;
+    EvalResult evaluate(ExprScope &scope, EvalFrame &frame) const;
 
 private:
     struct Program;
+    bool test(ExprScope &scope, EvalFrame *frame, QString *error) const;
+    EvalResult invalidResult() const;
+    EvalResult run(EvalContext &ctx) const;
     static Expression make(const QString &text, expr::ParseResult parsed, const FunctionRegistry &registry);
 
     std::shared_ptr<const Program> program_;

@@ -16,6 +16,7 @@ struct Builtin {
     int minArgs;
     int maxArgs;
     Value (*function)(FunctionContext &, expr::Args);
+    ExprFunctionInto into = nullptr;
 };
 
 constexpr int kAny = FunctionEntry::kAnyArgs;
@@ -49,8 +50,8 @@ const Builtin kBuiltins[] = {
     {"LTRIM", 1, 1, expr::fnLTrim},
     {"RTRIM", 1, 1, expr::fnRTrim},
     {"TRIM", 1, 1, expr::fnRTrim},
-    {"UPPER", 1, 1, expr::fnUpper},
-    {"LOWER", 1, 1, expr::fnLower},
+    {"UPPER", 1, 1, expr::fnUpper, expr::fnUpperInto},
+    {"LOWER", 1, 1, expr::fnLower, expr::fnLowerInto},
     {"LEFT", 2, 2, expr::fnLeft},
     {"RIGHT", 2, 2, expr::fnRight},
     {"SUBSTR", 2, 3, expr::fnSubstr},
@@ -92,7 +93,7 @@ const Builtin kBuiltins[] = {
 void addStandardFunctions(FunctionRegistry &registry)
 {
     for (const Builtin &b : kBuiltins)
-        registry.add(QString::fromLatin1(b.name), b.minArgs, b.maxArgs, b.function);
+        registry.add(QString::fromLatin1(b.name), b.minArgs, b.maxArgs, b.function, b.into);
 }
 
 namespace expr {
@@ -272,13 +273,13 @@ Value fnBetween(FunctionContext &fc, Args a)
     if (anyNull(a))
         return Value();
     QString error;
-    const Value low = binary(BinaryOp::GreaterEqual, a[0], a[1], error);
-    const Value high = error.isEmpty() ? binary(BinaryOp::LessEqual, a[0], a[2], error) : Value();
+    const bool low = comparisonTruth(BinaryOp::GreaterEqual, a[0], a[1], error) == 1;
+    const bool high = error.isEmpty() && comparisonTruth(BinaryOp::LessEqual, a[0], a[2], error) == 1;
     if (!error.isEmpty()) {
         fc.fail(error);
         return Value();
     }
-    return Value::logical(low.toBool() && high.toBool());
+    return Value::logical(low && high);
 }
 
 Value fnInList(FunctionContext &fc, Args a)

@@ -57,16 +57,13 @@ void changeAsciiCase(const char16_t *__restrict in, qsizetype n, char16_t *__res
 // 'ß', as the code-page runtime kept it); also fast, filters call it per row:
 // ASCII first, then the runs of eight characters that hold any other
 // character again through the table (the last run may overlap the one before).
+// False for a text with surrogate pairs, which only Unicode's own mapping handles.
 template <bool Upper>
-QString changeCase(const QString &s)
+bool changeCase(const char16_t *in, qsizetype n, char16_t *out)
 {
     constexpr qsizetype kRun = 8;
     const std::array<char16_t, kCaseTableSize> &table = caseTable<Upper>();
-    const qsizetype n = s.size();
-    QString out(n, Qt::Uninitialized);
-    const char16_t *in = reinterpret_cast<const char16_t *>(s.constData());
-    char16_t *o = reinterpret_cast<char16_t *>(out.data());
-    changeAsciiCase<Upper>(in, n, o);
+    changeAsciiCase<Upper>(in, n, out);
     for (qsizetype i = 0; i < n; i += kRun) {
         const qsizetype at = n < kRun ? i : std::min(i, n - kRun);
         const qsizetype end = std::min(at + kRun, n);
@@ -79,14 +76,27 @@ QString changeCase(const QString &s)
             if (c < 0x80)
                 continue;
             if (c < kCaseTableSize)
-                o[k] = table[c];
+                out[k] = table[c];
             else if (QChar::isSurrogate(c))
-                return Upper ? s.toUpper() : s.toLower();
+                return false;
             else
-                o[k] = char16_t(Upper ? QChar::toUpper(char32_t(c)) : QChar::toLower(char32_t(c)));
+                out[k] = char16_t(Upper ? QChar::toUpper(char32_t(c)) : QChar::toLower(char32_t(c)));
         }
     }
-    return out;
+    return true;
+}
+
+template <bool Upper>
+void changeCaseInto(FunctionContext &fc, Args a, Value &result)
+{
+    const QString *s = anyNull(a) ? nullptr : textArg(fc, a, 0);
+    if (!s) {
+        result = Value();
+        return;
+    }
+    char16_t *out = result.rewriteText(s->size());
+    if (!changeCase<Upper>(reinterpret_cast<const char16_t *>(s->constData()), s->size(), out))
+        result = Value::character(Upper ? s->toUpper() : s->toLower());
 }
 
 QString trimLeft(const QString &s)
@@ -166,14 +176,28 @@ Value fnRTrim(FunctionContext &fc, Args a)
     return withText(fc, a, [](const QString &s) { return Value::character(text::rtrim(s)); });
 }
 
+void fnUpperInto(FunctionContext &fc, Args a, Value &result)
+{
+    changeCaseInto<true>(fc, a, result);
+}
+
+void fnLowerInto(FunctionContext &fc, Args a, Value &result)
+{
+    changeCaseInto<false>(fc, a, result);
+}
+
 Value fnUpper(FunctionContext &fc, Args a)
 {
-    return withText(fc, a, [](const QString &s) { return Value::character(changeCase<true>(s)); });
+    Value result;
+    fnUpperInto(fc, a, result);
+    return result;
 }
 
 Value fnLower(FunctionContext &fc, Args a)
 {
-    return withText(fc, a, [](const QString &s) { return Value::character(changeCase<false>(s)); });
+    Value result;
+    fnLowerInto(fc, a, result);
+    return result;
 }
 
 Value fnLeft(FunctionContext &fc, Args a)

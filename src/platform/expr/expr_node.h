@@ -8,6 +8,7 @@
 
 #include <QStringList>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace tav {
@@ -20,6 +21,7 @@ struct EvalContext {
     bool failed = false;
     QString error;
     int evaluateDepth = 0;  //!< nesting of EVALUATE()
+    std::span<Value> results;  //!< function results kept from one evaluation to the next; may be empty
 
     //! Records the first failure: "Futási hiba a(z) N. pozíción: reason".
     void fail(int pos, const QString &reason);
@@ -46,6 +48,12 @@ public:
     //! returns an error text, empty on success. Failures of the node's own
     //! lookup are reported to ctx instead.
     virtual QString assign(EvalContext &ctx, const Value &value) const;
+    //! The three-valued truth of the node's value (filters and AND/OR ask
+    //! for nothing more): 1 true, 0 false, -1 null, kNotLogical for a value
+    //! of another type (whose type is left in `type`). Nodes that decide it
+    //! without building a value override it.
+    virtual int truth(EvalContext &ctx, Type &type) const;
+    static constexpr int kNotLogical = 2;
     //! True for a call of a function or method: a statement by itself.
     virtual bool isCall() const { return false; }
     int pos() const { return pos_; }
@@ -77,6 +85,7 @@ class UnaryNode : public Node {
 public:
     UnaryNode(int pos, UnaryOp op, NodePtr operand);
     Value eval(EvalContext &ctx) const override;
+    int truth(EvalContext &ctx, Type &type) const override;
 
 private:
     UnaryOp op_;
@@ -87,6 +96,7 @@ class BinaryNode : public Node {
 public:
     BinaryNode(int pos, BinaryOp op, NodePtr left, NodePtr right);
     Value eval(EvalContext &ctx) const override;
+    int truth(EvalContext &ctx, Type &type) const override;
 
 private:
     BinaryOp op_;
@@ -98,6 +108,7 @@ class LogicalNode : public Node {
 public:
     LogicalNode(int pos, bool isAnd, NodePtr left, NodePtr right);
     Value eval(EvalContext &ctx) const override;
+    int truth(EvalContext &ctx, Type &type) const override;
 
 private:
     bool isAnd_;
@@ -116,11 +127,17 @@ private:
 
 class CallNode : public Node {
 public:
-    CallNode(int pos, std::shared_ptr<const FunctionEntry> function, std::vector<NodePtr> args);
+    //! `slot`: where the result is kept between evaluations (EvalContext::results).
+    CallNode(int pos, int slot, std::shared_ptr<const FunctionEntry> function, std::vector<NodePtr> args);
     Value eval(EvalContext &ctx) const override;
+    const Value &ref(EvalContext &ctx, Value &scratch) const override;
     bool isCall() const override { return true; }
 
 private:
+    void call(EvalContext &ctx, Value &result) const;
+    void invoke(FunctionContext &fc, std::span<const Value> args, Value &result) const;
+
+    int slot_;
     std::shared_ptr<const FunctionEntry> function_;
     std::vector<NodePtr> args_;
 };

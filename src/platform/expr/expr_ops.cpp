@@ -296,44 +296,44 @@ Value addOrSubtract(BinaryOp op, const Value &a, const Value &b, QString &error)
     return Value();
 }
 
-Value comparison(BinaryOp op, const Value &a, const Value &b, QString &error)
+bool comparison(BinaryOp op, const Value &a, const Value &b, QString &error)
 {
     const Kind kind = kindOf(a);
     if (kind != kindOf(b) || (op == BinaryOp::Contains && kind != Kind::Text)) {
         error = typeMismatch(opName(op), a, b);
-        return Value();
+        return false;
     }
     if (kind == Kind::Text) {
         const QString &x = a.text(), &y = b.text();
         switch (op) {
-        case BinaryOp::Contains: return Value::logical(!x.isEmpty() && y.contains(x));
-        case BinaryOp::ExactEqual: return Value::logical(text::exactEquals(x, y));
-        case BinaryOp::Equal: return Value::logical(text::nonExactEquals(x, y));
-        case BinaryOp::NotEqual: return Value::logical(!text::nonExactEquals(x, y));
+        case BinaryOp::Contains: return !x.isEmpty() && y.contains(x);
+        case BinaryOp::ExactEqual: return text::exactEquals(x, y);
+        case BinaryOp::Equal: return text::nonExactEquals(x, y);
+        case BinaryOp::NotEqual: return !text::nonExactEquals(x, y);
         default: break;
         }
         // With the non-exact '=', text equal so far counts as equal for <= and >=.
         if (text::nonExactEquals(x, y))
-            return Value::logical(op == BinaryOp::LessEqual || op == BinaryOp::GreaterEqual);
+            return op == BinaryOp::LessEqual || op == BinaryOp::GreaterEqual;
         const int c = text::collate(x, y);
         switch (op) {
-        case BinaryOp::Less: return Value::logical(c < 0);
-        case BinaryOp::Greater: return Value::logical(c > 0);
-        case BinaryOp::LessEqual: return Value::logical(c <= 0);
-        default: return Value::logical(c >= 0);
+        case BinaryOp::Less: return c < 0;
+        case BinaryOp::Greater: return c > 0;
+        case BinaryOp::LessEqual: return c <= 0;
+        default: return c >= 0;
         }
     }
     const Ordering o = order(a, b, error);
     if (!error.isEmpty())
-        return Value();
+        return false;
     switch (op) {
     case BinaryOp::Equal:
-    case BinaryOp::ExactEqual: return Value::logical(o == Ordering::Equal);
-    case BinaryOp::NotEqual: return Value::logical(o != Ordering::Equal);
-    case BinaryOp::Less: return Value::logical(o == Ordering::Less);
-    case BinaryOp::Greater: return Value::logical(o == Ordering::Greater);
-    case BinaryOp::LessEqual: return Value::logical(o != Ordering::Greater);
-    default: return Value::logical(o != Ordering::Less);
+    case BinaryOp::ExactEqual: return o == Ordering::Equal;
+    case BinaryOp::NotEqual: return o != Ordering::Equal;
+    case BinaryOp::Less: return o == Ordering::Less;
+    case BinaryOp::Greater: return o == Ordering::Greater;
+    case BinaryOp::LessEqual: return o != Ordering::Greater;
+    default: return o != Ordering::Less;
     }
 }
 
@@ -473,8 +473,18 @@ Value binary(BinaryOp op, const Value &a, const Value &b, QString &error)
             return Value();
         }
         return arithmetic(op, a, b, error);
-    default: return comparison(op, a, b, error);
+    default: {
+        const bool holds = comparison(op, a, b, error);
+        return error.isEmpty() ? Value::logical(holds) : Value();
     }
+    }
+}
+
+int comparisonTruth(BinaryOp op, const Value &a, const Value &b, QString &error)
+{
+    if (a.isNull() || b.isNull())
+        return -1;
+    return comparison(op, a, b, error) ? 1 : 0;
 }
 
 Value negate(const Value &a, QString &error)

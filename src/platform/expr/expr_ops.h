@@ -20,6 +20,10 @@ namespace expr {
 constexpr qsizetype kMaxText = 16'777'184;
 
 Value binary(BinaryOp op, const Value &a, const Value &b, QString &error);
+constexpr bool isComparison(BinaryOp op) { return op >= BinaryOp::Equal; }
+// A comparison's three-valued truth without building a value: 1 it holds,
+// 0 it does not, -1 a null operand.
+int comparisonTruth(BinaryOp op, const Value &a, const Value &b, QString &error);
 Value negate(const Value &a, QString &error);
 
 // Orders two non-null values of comparable types; error on a mismatch.

@@ -61,8 +61,10 @@ private:
     {
         ParseResult r;
         r.error = error_;
-        if (!failed())
+        if (!failed()) {
             r.root = std::move(root);
+            r.resultSlots = resultSlots_;
+        }
         return r;
     }
 
@@ -284,7 +286,7 @@ private:
         const int count = int(args.size());
         if (count < function->minArgs || (function->maxArgs != FunctionEntry::kAnyArgs && count > function->maxArgs))
             return fail(name.pos, QStringLiteral("hibás argumentumszám: %1").arg(upper));
-        return checked(std::make_unique<CallNode>(name.pos, std::move(function), std::move(args)));
+        return checked(std::make_unique<CallNode>(name.pos, resultSlots_++, std::move(function), std::move(args)));
     }
 
     // name, m.name, alias.name, ThisForm.a.b, This.m(args)
@@ -374,6 +376,7 @@ private:
     const FunctionRegistry &registry_;
     std::size_t pos_ = 0;
     int nesting_ = 0;
+    int resultSlots_ = 0;
     ExprError error_;
 };
 

@@ -20,6 +20,7 @@ namespace expr {
 struct ParseResult {
     NodePtr root;
     ExprError error;
+    int resultSlots = 0;  //!< function calls, each keeping its result in a slot of its own
 };
 
 ParseResult parseExpression(const QString &text, const FunctionRegistry &registry);

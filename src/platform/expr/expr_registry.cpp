@@ -15,13 +15,14 @@ FunctionRegistry FunctionRegistry::standard()
     return registry;
 }
 
-void FunctionRegistry::add(const QString &name, int minArgs, int maxArgs, ExprFunction function)
+void FunctionRegistry::add(const QString &name, int minArgs, int maxArgs, ExprFunction function, ExprFunctionInto into)
 {
     auto entry = std::make_shared<FunctionEntry>();
     entry->name = name.toUpper();
     entry->minArgs = minArgs;
     entry->maxArgs = maxArgs;
     entry->function = std::move(function);
+    entry->into = into;
     entries_.insert(foldName(name), std::move(entry));
 }
 

@@ -31,12 +31,17 @@ private:
 };
 
 using ExprFunction = std::function<Value(FunctionContext &, std::span<const Value>)>;
+//! The same function writing its result into a value the caller keeps from
+//! call to call, so that a text result reuses the buffer of the last one.
+//! `result` is never one of the arguments.
+using ExprFunctionInto = void (*)(FunctionContext &, std::span<const Value>, Value &result);
 
 struct FunctionEntry {
     QString name;
     int minArgs = 0;
     int maxArgs = 0;  //!< kAnyArgs: no upper limit
     ExprFunction function;
+    ExprFunctionInto into = nullptr;  //!< set for the text functions filters call once a row
     static constexpr int kAnyArgs = -1;
 };
 
@@ -50,7 +55,7 @@ public:
 
     //! Adds a function, or replaces one of the same name. Expressions compiled
     //! before keep the function they were compiled with.
-    void add(const QString &name, int minArgs, int maxArgs, ExprFunction function);
+    void add(const QString &name, int minArgs, int maxArgs, ExprFunction function, ExprFunctionInto into = nullptr);
     std::shared_ptr<const FunctionEntry> find(const QString &name) const;
 
 private:

@@ -40,13 +40,13 @@ public:
     EvalResult evaluate(const RowView &row) const
     {
         prepare(row);
-        return expression_.evaluate(scope_);
+        return expression_.evaluate(scope_, frame_);
     }
 
     bool test(const RowView &row) const
     {
         prepare(row);
-        return expression_.test(scope_);
+        return expression_.test(scope_, frame_);
     }
 
     const QString &text() const { return expression_.text(); }
@@ -62,6 +62,7 @@ private:
     Expression expression_;
     mutable RowViewRow row_;
     mutable ExprScope scope_;
+    mutable EvalFrame frame_;
 };
 
 class ExprKey : public RowKeyFunction {

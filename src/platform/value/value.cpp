@@ -2,7 +2,9 @@
 
 #include <unicode/ucol.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace tav {
 
@@ -153,6 +155,17 @@ const QString &Value::text() const
     return s ? *s : empty;
 }
 
+char16_t *Value::rewriteText(qsizetype n)
+{
+    QString *s = std::get_if<QString>(&data_);
+    if (s && s->isDetached() && s->capacity() >= n)
+        s->resize(n);
+    else
+        s = &data_.emplace<QString>(n, Qt::Uninitialized);
+    type_ = Type::Character;
+    return reinterpret_cast<char16_t *>(s->data());
+}
+
 Decimal Value::toDecimal() const
 {
     if (const auto *d = std::get_if<Decimal>(&data_))
@@ -239,11 +252,19 @@ bool operator==(const Value &a, const Value &b)
 
 namespace text {
 
-QString rtrim(const QString &s)
+namespace {
+qsizetype lengthWithoutTrailingBlanks(QStringView s)
 {
     qsizetype n = s.size();
     while (n > 0 && s[n - 1] == u' ')
         --n;
+    return n;
+}
+}  // namespace
+
+QString rtrim(const QString &s)
+{
+    const qsizetype n = lengthWithoutTrailingBlanks(s);
     return n == s.size() ? s : s.left(n);
 }
 
@@ -299,20 +320,23 @@ int collate(const QString &a, const QString &b)
 
 QByteArray sortKey(const QString &s)
 {
-    const QString t = rtrim(s);
+    // The text without its trailing blanks, read in place (no trimmed copy).
+    const qsizetype length = lengthWithoutTrailingBlanks(s);
     UCollator *c = hungarianCollator();
     if (!c)
-        return t.toUtf8();
-    const auto *src = reinterpret_cast<const UChar *>(t.utf16());
-    QByteArray key(qsizetype(t.size()) * 4 + 16, Qt::Uninitialized);
-    int32_t n = ucol_getSortKey(c, src, int32_t(t.size()), reinterpret_cast<uint8_t *>(key.data()), int32_t(key.size()));
-    if (n > key.size()) {
-        key.resize(n);
-        n = ucol_getSortKey(c, src, int32_t(t.size()), reinterpret_cast<uint8_t *>(key.data()), int32_t(key.size()));
+        return QStringView(s).left(length).toUtf8();
+    // Written to a buffer kept for the thread, then copied at its size: an
+    // index holds one key a row, so none carries the room of a guess.
+    thread_local std::vector<uint8_t> buffer;
+    buffer.resize(std::max<std::size_t>(buffer.size(), std::size_t(length) * 4 + 16));
+    const auto *src = reinterpret_cast<const UChar *>(s.utf16());
+    int32_t n = ucol_getSortKey(c, src, int32_t(length), buffer.data(), int32_t(buffer.size()));
+    if (n > int32_t(buffer.size())) {
+        buffer.resize(std::size_t(n));
+        n = ucol_getSortKey(c, src, int32_t(length), buffer.data(), int32_t(buffer.size()));
     }
     // The key ends with a terminating zero that memcmp order does not need.
-    key.resize(n > 0 ? n - 1 : 0);
-    return key;
+    return QByteArray(reinterpret_cast<const char *>(buffer.data()), n > 0 ? n - 1 : 0);
 }
 
 }  // namespace text

@@ -112,6 +112,11 @@ public:
     DateTime toDateTime() const;
     const QByteArray &bytes() const;
 
+    // Makes the value a character value of `n` characters, to be written
+    // through the returned pointer. A text buffer of its own with room is kept,
+    // so that a function called once a row into the same value allocates nothing.
+    char16_t *rewriteText(qsizetype n);
+
     // Display text as the runtime prints it (numbers plain, dates 'yyyy.mm.dd',
     // logicals .T./.F., null .NULL.).
     QString toDisplayString() const;
