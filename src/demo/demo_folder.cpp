@@ -1,7 +1,6 @@
 #include "demo/demo_folder.h"
 
 #include "demo/demo_filters.h"
-#include "demo/demo_png.h"
 #include "demo/demo_report_formats.h"
 #include "demo/demo_reports.h"
 #include "demo/demo_video.h"
@@ -9,6 +8,7 @@
 #include "platform/crypto/login_cipher.h"
 #include "platform/files/ini_file.h"
 #include "platform/files/safe_zip.h"
+#include "platform/media/png_bytes.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "demo/demo_reports.h"
 
-#include "demo/demo_png.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/codepage.h"
 #include "platform/files/mem_file.h"
 #include "platform/files/safe_zip.h"
+#include "platform/media/png_bytes.h"
 #include "platform/rows/result_set.h"
 #include "platform/table/local_table.h"
 

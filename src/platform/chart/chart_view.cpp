@@ -1,9 +1,10 @@
 #include "platform/chart/chart_view.h"
 
+#include "platform/media/png_bytes.h"
+
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
-#include <QBuffer>
 #include <QHorizontalBarSeries>
 #include <QLineSeries>
 #include <QPercentBarSeries>
@@ -235,11 +236,7 @@ void ChartView::redraw()
 
 QByteArray ChartView::png()
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    grab().save(&buffer, "PNG");
-    return bytes;
+    return pngBytes(grab().toImage());
 }
 
 }  // namespace tav

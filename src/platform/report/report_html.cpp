@@ -3,8 +3,7 @@
 #include "platform/report/report_html.h"
 
 #include "platform/core/atomic_file.h"
-
-#include <QBuffer>
+#include "platform/media/png_bytes.h"
 
 namespace tav {
 
@@ -48,11 +47,7 @@ const char *alignCss(ReportAlign align)
 
 QString pngData(const QImage &image)
 {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(pngBytes(image).toBase64());
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include "platform/core/atomic_file.h"
 #include "platform/core/codepage.h"
+#include "platform/media/png_bytes.h"
 
-#include <QBuffer>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -119,13 +119,9 @@ private:
 
     static QByteArray picture(const ReportPicture &p)
     {
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        p.image.save(&buffer, "PNG");
         return "{\\pict\\pngblip\\picw" + QByteArray::number(p.image.width()) + "\\pich" + QByteArray::number(p.image.height())
                + "\\picwgoal" + QByteArray::number(twips(p.rect.width())) + "\\pichgoal" + QByteArray::number(twips(p.rect.height())) + "\n"
-               + png.toHex() + "}";
+               + pngBytes(p.image).toHex() + "}";
     }
 
     QByteArray page(const ReportPage &page)
