@@ -24,7 +24,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 namespace tav {
 namespace {
@@ -252,22 +251,19 @@ protected:
     // The item `text` is clicked in the next popup menu shown that holds it.
     static void clickInNextMenu(const QString &text)
     {
-        auto *poll = new QTimer(&test::qtApp());
-        poll->setObjectName(QLatin1String(test::kModalWatcherName));
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, text] {
+        const auto item = [text](QMenu *menu) -> QAction * {
+            for (QAction *action : menu ? menu->actions() : QList<QAction *>())
+                if (action->text() == text)
+                    return action;
+            return nullptr;
+        };
+        test::whenShown([item]() -> QWidget * {
             auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            if (!menu || !menu->isVisible())
-                return;
-            for (QAction *action : menu->actions()) {
-                if (action->text() != text)
-                    continue;
-                poll->stop();
-                poll->deleteLater();
-                testing::clickAt(menu, menu->actionGeometry(action).center());
-                return;
-            }
+            return item(menu) ? menu : nullptr;
+        }, [item](QWidget *w) {
+            auto *menu = static_cast<QMenu *>(w);
+            testing::clickAt(menu, menu->actionGeometry(item(menu)).center());
         });
-        poll->start(5);
     }
     QWidget *input(a_forms *form, const char *source) const
     {
@@ -334,19 +330,16 @@ TEST_F(DemoPartnerEditing, ThePartnersTownIsPickedByIdOrFromTheListAndSaved)
 
     // The list opens modal: the last town is taken there.
     bool picked = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &poll, [&picked] {
-        auto *list = qobject_cast<ker_form *>(QApplication::activeModalWidget());
-        if (picked || !list || !list->isVisible() || !QTest::qWaitForWindowActive(list))
-            return;
+    test::whenModalShown([&picked](QWidget *w) {
+        auto *list = qobject_cast<ker_form *>(w);
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(list));
         picked = true;
         pressKey(list, Qt::Key_End);
         pressKey(list, Qt::Key_Return);
     });
-    poll.start(5);
     clickAt(town->a_kerbtn, town->a_kerbtn->rect().center());
     ASSERT_TRUE(QTest::qWaitFor([&picked] { return picked && !QApplication::activeModalWidget(); }, 2000));
-    poll.stop();
     EXPECT_EQ(town->A_textbox1->text().trimmed(), QStringLiteral("Győr"));
     EXPECT_EQ(form->t()->value(QStringLiteral("varosid"))->toInt(), 5);
 
@@ -371,19 +364,16 @@ TEST_F(DemoPartnerEditing, AnUnknownTownIdIsNotSaved)
     ASSERT_EQ(form->editmode(), QStringLiteral("M")) << ui_.messages().join(u'|').toStdString();
 
     bool cancelled = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &poll, [&cancelled] {
-        auto *list = qobject_cast<ker_form *>(QApplication::activeModalWidget());
-        if (cancelled || !list || !list->isVisible() || !QTest::qWaitForWindowActive(list))
-            return;
+    test::whenModalShown([&cancelled](QWidget *w) {
+        auto *list = qobject_cast<ker_form *>(w);
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(list));
         cancelled = true;
         pressKey(list, Qt::Key_Escape);
     });
-    poll.start(5);
     retype(form, town->A_ktextbox1, QStringLiteral("9"));
     pressKey(form, Qt::Key_Tab);
     ASSERT_TRUE(QTest::qWaitFor([&cancelled] { return cancelled && !QApplication::activeModalWidget(); }, 2000));
-    poll.stop();
     EXPECT_EQ(town->A_textbox1->text().trimmed(), QString()) << "no name of another town beside it";
 
     ASSERT_TRUE(showAndActivate(window_.get()));  // the window manager's part after the list
