@@ -6,6 +6,7 @@
 
 #include <QHash>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -153,10 +154,43 @@ Status describe(Connection &connection, SQLHSTMT stmt, const QStringList &bytesC
     return {};
 }
 
+// The form the driver prints a decimal in, '-123.45' with at most 18 digits,
+// read straight from its bytes; any other form is left to Decimal::parse.
+std::optional<Decimal> plainDecimal(const char *text, SQLLEN bytes)
+{
+    const char *p = text;
+    const char *const end = text + bytes;
+    const bool negative = p < end && *p == '-';
+    if (negative)
+        ++p;
+    std::int64_t units = 0;
+    int scale = 0;
+    int digits = 0;
+    bool point = false;
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            if (++digits > 18)
+                return std::nullopt;
+            units = units * 10 + (c - '0');
+            scale += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    return Decimal::fromUnits(negative ? -units : units, scale);
+}
+
 Value decimalValue(const Field &f, const char *text, SQLLEN bytes)
 {
-    const QString s = QString::fromLatin1(text, bytes).trimmed();
-    std::optional<Decimal> d = Decimal::parse(s);
+    std::optional<Decimal> d = plainDecimal(text, bytes);
+    const QString s = d ? QString() : QString::fromLatin1(text, bytes).trimmed();
+    if (!d)
+        d = Decimal::parse(s);
     if (!d) {
         // SQLite may print a stored double in exponent form.
         bool ok = false;

@@ -91,6 +91,43 @@ TEST(Statement, EveryColumnTypeRoundTripsWithItsFieldType)
     }
 }
 
+TEST(Statement, DecimalsReadExactlyInWhateverFormTheDatabaseKeepsThem)
+{
+    // Plain digits are read straight from the driver's text; an exponent, a
+    // comma or more digits than 64 bits hold take the general parse.
+    struct Case {
+        const char *stored;
+        Decimal number;  // read into decimal(24,4)
+    };
+    const Case cases[] = {
+        {"0", Decimal::fromUnits(0, 4)},
+        {"7", Decimal::fromUnits(70000, 4)},
+        {"-0.5", Decimal::fromUnits(-5000, 4)},
+        {"-123.25", Decimal::fromUnits(-1232500, 4)},
+        {"99999999999999", Decimal::fromUnits(Int128(99999999999999) * 10000, 4)},
+        {"123456789012345678", Decimal::fromUnits(Int128(123456789012345678) * 10000, 4)},
+        {"1234567890123456789", Decimal::fromUnits(Int128(1234567890123456789) * 10000, 4)},
+        {"-1234567890123456789", Decimal::fromUnits(-Int128(1234567890123456789) * 10000, 4)},
+        {"1e20", Decimal::fromUnits(Int128(100000000000000000) * 1000 * 10000, 4)},
+        {"'1,5'", Decimal::fromUnits(15000, 4)},
+    };
+    test::TestDatabase db;
+    QString fill = QStringLiteral("create table d (k int, n decimal(24,4), m money);");
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        fill += QStringLiteral("insert into d values (%1, %2, %2);").arg(i).arg(QLatin1String(cases[i].stored));
+    db.sqlite(fill);
+    Connection c = db.connect();
+    StatementResults r;
+    ASSERT_TRUE(execute(c, QStringLiteral("select n, m from d order by k"), NoParameters(), r).ok());
+    ASSERT_EQ(r.sets.size(), 1);
+    ASSERT_EQ(r.sets[0]->recCount(), int(std::size(cases)));
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].stored);
+        EXPECT_EQ(cell(*r.sets[0], i, QStringLiteral("n")), Value::number(cases[i].number));
+        EXPECT_EQ(cell(*r.sets[0], i, QStringLiteral("m")), Value::currency(cases[i].number));
+    }
+}
+
 TEST(Statement, MarkerValuesNeverBecomeStatementText)
 {
     test::TestDatabase db;

@@ -365,7 +365,8 @@ void PackedRows::append(const Row &values)
 {
     if ((rows_ >> kBlockShift) >= int(blocks_.size())) {
         const std::size_t cells = std::size_t(kBlockRows) * std::size_t(columns_);
-        blocks_.push_back(std::make_unique<std::uint8_t[]>(cells * (sizeof(std::uint64_t) + 2)));
+        // Not cleared: a row's cells are all written when it is appended.
+        blocks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(cells * (sizeof(std::uint64_t) + 2)));
     }
     const int row = rows_++;
     for (int c = 0; c < columns_; ++c)
