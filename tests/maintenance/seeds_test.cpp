@@ -1,13 +1,10 @@
 // The seed step on the demo database: rows a site has stay, the package's
 // rows are merged or put in place as each table wants.
 
-#include "maintenance/update_step.h"
 #include "maintenance/update_steps.h"
 #include "update_fixture.h"
 
-#include "foundation/sql_connection.h"
 #include "platform/crypto/login_cipher.h"
-#include "platform/rows/data_scope.h"
 
 #include <QFile>
 
@@ -107,28 +104,10 @@ Package seedPackage(bool withTowns = true)
     return p;
 }
 
-class SeedTest : public UpdateTest {
+class SeedTest : public ConnectedUpdateTest {
 protected:
-    void SetUp() override
-    {
-        UpdateTest::SetUp();
-        ASSERT_TRUE(sql_connect());
-    }
-    void TearDown() override
-    {
-        scope_.closeAll();
-        UpdateTest::TearDown();
-    }
-    void run(const Package &package)
-    {
-        const QString folder = writePackageFiles(package);
-        host_.clear();
-        def_tablak(UpdateStep(*currentConnection(), scope_, folder));
-        scope_.closeAll();
-    }
+    void run(const Package &package) { runStep(package, def_tablak); }
     QString list(const QString &sql) const { return value(QStringLiteral("select group_concat(x, ',') from (%1)").arg(sql)); }
-
-    DataScope scope_;
 };
 
 TEST_F(SeedTest, ASecondRunKeepsTheSitesRowsReplacesTheListsAndMergesById)

@@ -1,6 +1,7 @@
 #include "update_fixture.h"
 
 #include "demo/demo_folder.h"
+#include "maintenance/update_step.h"
 #include "foundation/procedure_library.h"
 #include "foundation/sql_connection.h"
 #include "platform/core/file_paths.h"
@@ -221,6 +222,26 @@ QStringList UpdateTest::workFiles() const
     while (it.hasNext())
         files << it.next();
     return files;
+}
+
+void ConnectedUpdateTest::SetUp()
+{
+    UpdateTest::SetUp();
+    ASSERT_TRUE(sql_connect());
+}
+
+void ConnectedUpdateTest::TearDown()
+{
+    scope_.closeAll();
+    UpdateTest::TearDown();
+}
+
+void ConnectedUpdateTest::runStep(const Package &package, void (*step)(const UpdateStep &))
+{
+    const QString folder = writePackageFiles(package);
+    host_.clear();
+    step(UpdateStep(*currentConnection(), scope_, folder));
+    scope_.closeAll();
 }
 
 }  // namespace tav::test

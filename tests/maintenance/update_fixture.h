@@ -6,7 +6,9 @@
 // files, zipped under a name the update accepts.
 
 #include "db/test_database.h"
+#include "foundation/call_sql.h"
 #include "platform/files/safe_zip.h"
+#include "platform/rows/data_scope.h"
 #include "platform/rows/row_store.h"
 #include "platform/ui/scripted_ui_host.h"
 #include "platform/value/field.h"
@@ -16,6 +18,10 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+namespace tav {
+class UpdateStep;
+}
 
 namespace tav::test {
 
@@ -94,6 +100,20 @@ protected:
     QString previousFolder_;
     ScriptedUiHost host_;
     ScopedUiHost scopedHost_{host_};
+};
+
+// An update test whose program is connected to the test's database, with a
+// data scope of its own that is closed when the test ends.
+class ConnectedUpdateTest : public UpdateTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    SqlCaller caller() { return SqlCaller{&scope_, nullptr}; }
+    // `step` on `package`, written as the update unpacks it.
+    void runStep(const Package &package, void (*step)(const UpdateStep &));
+
+    DataScope scope_;
 };
 
 }  // namespace tav::test

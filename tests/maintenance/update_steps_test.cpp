@@ -5,9 +5,7 @@
 #include "maintenance/update_steps.h"
 #include "update_fixture.h"
 
-#include "foundation/sql_connection.h"
 #include "platform/files/safe_zip.h"
-#include "platform/rows/data_scope.h"
 #include "platform/state/public_variables.h"
 
 #include <QDir>
@@ -36,26 +34,9 @@ Value n(std::int64_t i)
     return Value::number(i);
 }
 
-class StepTest : public UpdateTest {
+class StepTest : public ConnectedUpdateTest {
 protected:
-    void SetUp() override
-    {
-        UpdateTest::SetUp();
-        ASSERT_TRUE(sql_connect());
-    }
-    void TearDown() override
-    {
-        scope_.closeAll();
-        UpdateTest::TearDown();
-    }
-    // The step on `package`, written as the update unpacks it.
-    void run(const Package &package, void (*step)(const UpdateStep &))
-    {
-        const QString folder = writePackageFiles(package);
-        host_.clear();
-        step(UpdateStep(*currentConnection(), scope_, folder));
-        scope_.closeAll();
-    }
+    void run(const Package &package, void (*step)(const UpdateStep &)) { runStep(package, step); }
     QString messages() const { return host_.messages().join(QLatin1Char('|')); }
     QByteArray blob(const QString &sql) const
     {
@@ -70,8 +51,6 @@ protected:
         sqlite3_close(db);
         return bytes;
     }
-
-    DataScope scope_;
 };
 
 FieldList programsFields()

@@ -4,18 +4,16 @@
 #include "maintenance/year_opening.h"
 #include "update_fixture.h"
 
-#include "foundation/sql_connection.h"
-#include "platform/rows/data_scope.h"
 #include "platform/state/public_variables.h"
 
 namespace tav::test {
 namespace {
 
-class YearOpeningTest : public UpdateTest {
+class YearOpeningTest : public ConnectedUpdateTest {
 protected:
     void SetUp() override
     {
-        UpdateTest::SetUp();
+        ConnectedUpdateTest::SetUp();
         database_.sqlite(QStringLiteral(
             "delete from kidoszak; delete from evek;"
             // The years' master data of this test alone, not the demo ledger's.
@@ -38,17 +36,10 @@ protected:
             " (31, 'B', 3, '2025-12-31'), (32, 'C', 3, '2025-09-30'), (33, 'D', 3, '1900-01-01'), (34, 'E', 1, null);"
             "insert into munkszam (munkid, mszkod, megjegyzes, konyvev, ervenyes) values (40, 'M1', null, 3, null),"
             " (41, 'M2', 'saját', 3, '2025-12-31');"));
-        ASSERT_TRUE(sql_connect());
         publicVariables().cegevm = 1;
         publicVariables().cegevmc = QStringLiteral("2024");
         publicVariables().useridm = 5;
     }
-    void TearDown() override
-    {
-        scope_.closeAll();
-        UpdateTest::TearDown();
-    }
-    SqlCaller caller() { return SqlCaller{&scope_, nullptr}; }
     QString rows(const QString &sql) const
     {
         return value(QStringLiteral("select group_concat(r, ' ') from (%1)").arg(sql));
@@ -63,7 +54,6 @@ protected:
         return all.join(QLatin1Char('|'));
     }
     int questions() const { return int(host_.calls(ScriptedUiHost::Kind::MessageBox).size()); }
-    DataScope scope_;
 };
 
 TEST_F(YearOpeningTest, CarriesFromTheYearBeforeTheNewOne)

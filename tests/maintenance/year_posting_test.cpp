@@ -6,8 +6,6 @@
 #include "maintenance/year_posting.h"
 #include "update_fixture.h"
 
-#include "foundation/sql_connection.h"
-#include "platform/rows/data_scope.h"
 
 #include <QSet>
 
@@ -46,19 +44,8 @@ private:
     const db::test::TestDatabase &database_;
 };
 
-class YearPosting : public UpdateTest {
+class YearPosting : public ConnectedUpdateTest {
 protected:
-    void SetUp() override
-    {
-        UpdateTest::SetUp();
-        ASSERT_TRUE(sql_connect());
-    }
-    void TearDown() override
-    {
-        scope_.closeAll();
-        UpdateTest::TearDown();
-    }
-    SqlCaller caller() { return SqlCaller{&scope_, nullptr}; }
     // The flags and counters the operations change, in one text.
     QString ledger() const
     {
@@ -69,7 +56,6 @@ protected:
             "(select * from rgznaplo order by rgzid)) || ' | ' || "
             "(select group_concat(tetelfejid || konyvelve, ' ') from (select * from tetelfej order by tetelfejid))"));
     }
-    DataScope scope_;
     LedgerStandIn ledger_{database_};
 };
 

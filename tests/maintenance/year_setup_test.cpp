@@ -4,26 +4,13 @@
 #include "maintenance/year_setup.h"
 #include "update_fixture.h"
 
-#include "foundation/sql_connection.h"
-#include "platform/rows/data_scope.h"
 #include "platform/state/public_variables.h"
 
 namespace tav::test {
 namespace {
 
-class YearSetupTest : public UpdateTest {
+class YearSetupTest : public ConnectedUpdateTest {
 protected:
-    void SetUp() override
-    {
-        UpdateTest::SetUp();
-        ASSERT_TRUE(sql_connect());
-    }
-    void TearDown() override
-    {
-        scope_.closeAll();
-        UpdateTest::TearDown();
-    }
-    SqlCaller caller() { return SqlCaller{&scope_, nullptr}; }
     // The saved row of year `ev`; its id.
     qint64 saveYear(const QString &ev)
     {
@@ -42,7 +29,6 @@ protected:
                          .arg(year))
             .toInt();
     }
-    DataScope scope_;
 };
 
 TEST_F(YearSetupTest, NewYearTextsAreRefusedUnlessFourNewDigits)
