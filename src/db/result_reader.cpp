@@ -352,7 +352,10 @@ Status readBlocks(SQLHSTMT stmt, std::vector<Column> &columns, RowStore &store)
                 row.append(boundValue(c, int(r)));
             store.appendLoaded(std::move(row));
         }
-        if (rows < kRowArraySize && fetched == SQLULEN(rows)) {
+        // A block short of its size is the last: no fetch to learn that.
+        if (fetched < SQLULEN(rows))
+            return {};
+        if (rows < kRowArraySize) {
             rows = kRowArraySize;
             if (Status st = sizeBlock(rows); !st)
                 return st;

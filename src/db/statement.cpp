@@ -25,27 +25,24 @@ QString resultName(const QString &name, int index)
 // locked once for both.
 class OneRead {
 public:
-    explicit OneRead(const Connection &connection) : dbc_(static_cast<SQLHDBC>(connection.nativeHandle()))
+    explicit OneRead(Connection &connection) : cache_(connection.statementCache())
     {
         SQLUINTEGER autocommit = SQL_AUTOCOMMIT_OFF;
-        if (SQL_SUCCEEDED(SQLGetConnectAttrW(dbc_, SQL_ATTR_AUTOCOMMIT, &autocommit, 0, nullptr))
+        if (SQL_SUCCEEDED(SQLGetConnectAttrW(static_cast<SQLHDBC>(connection.nativeHandle()), SQL_ATTR_AUTOCOMMIT,
+                                             &autocommit, 0, nullptr))
             && autocommit == SQL_AUTOCOMMIT_ON)
-            opened_ = SQL_SUCCEEDED(odbc::setAutocommit(dbc_, false));
+            opened_ = cache_.beginRead();
     }
     ~OneRead()
     {
-        if (!opened_)
-            return;
-        // Nothing was written: the end of the transaction only lets go of the lock.
-        if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT)))
-            SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
-        odbc::setAutocommit(dbc_, true);
+        if (opened_)
+            cache_.endRead();
     }
     OneRead(const OneRead &) = delete;
     OneRead &operator=(const OneRead &) = delete;
 
 private:
-    SQLHDBC dbc_;
+    StatementCache &cache_;
     bool opened_ = false;
 };
 

@@ -74,6 +74,12 @@ StatementCache::StatementCache(SQLHDBC dbc, const Dialect &dialect) : dbc_(dbc),
     reloadQuery_ = preparedQuery(dbc_, dialect.schemaReloadQuery());
     if (reloadQuery_ != SQL_NULL_HSTMT)
         versionQuery_ = preparedQuery(dbc_, dialect.schemaVersionQuery());
+    // Prepared here rather than begun by the driver, which parses its own
+    // begin and commit anew for every transaction.
+    if (versionQuery_ != SQL_NULL_HSTMT) {
+        beginRead_ = preparedQuery(dbc_, QStringLiteral("begin"));
+        commitRead_ = preparedQuery(dbc_, QStringLiteral("commit"));
+    }
 }
 
 StatementCache::~StatementCache()
@@ -81,6 +87,32 @@ StatementCache::~StatementCache()
     dropSchemaDependent();
     freeHandle(versionQuery_);
     freeHandle(reloadQuery_);
+    freeHandle(beginRead_);
+    freeHandle(commitRead_);
+}
+
+bool StatementCache::beginRead()
+{
+    if (beginRead_ == SQL_NULL_HSTMT || commitRead_ == SQL_NULL_HSTMT)
+        return false;
+    // Fails inside a transaction begun by a statement of the caller's: that
+    // one is left as it is.
+    const bool begun = SQL_SUCCEEDED(runQuery(beginRead_, nullptr, nullptr));
+    SQLFreeStmt(beginRead_, SQL_CLOSE);
+    return begun;
+}
+
+void StatementCache::endRead()
+{
+    // Nothing was written: the end only lets go of the lock.
+    const bool committed = SQL_SUCCEEDED(runQuery(commitRead_, nullptr, nullptr));
+    SQLFreeStmt(commitRead_, SQL_CLOSE);
+    if (!committed) {
+        // The lock must not stay held: other connections could not write.
+        const SQLHSTMT rollback = preparedQuery(dbc_, QStringLiteral("rollback"));
+        runQuery(rollback, nullptr, nullptr);
+        freeHandle(rollback);
+    }
 }
 
 Status StatementCache::statementsFor(const QString &sql, QList<SentStatement> &out)

@@ -61,6 +61,12 @@ public:
     //! Keeps a statement that ran well, with its result's fields; the least
     //! recently used one goes when the cache is full.
     void keep(const QString &key, PreparedStatement statement);
+    //! Begins the read transaction that a version read and the select after
+    //! it share, from statements prepared once; false when none was begun
+    //! (nothing is kept prepared here, or a transaction is open already).
+    //! Only for a connection in autocommit mode; endRead() ends it.
+    bool beginRead();
+    void endRead();
     //! The declared columns of base tables, by lower-case name; valid after
     //! checkSchema() returned true.
     QHash<QString, FieldList> &declaredColumns() { return declared_; }
@@ -86,6 +92,8 @@ private:
     const Dialect &dialect_;
     SQLHSTMT versionQuery_ = SQL_NULL_HSTMT;
     SQLHSTMT reloadQuery_ = SQL_NULL_HSTMT;
+    SQLHSTMT beginRead_ = SQL_NULL_HSTMT;
+    SQLHSTMT commitRead_ = SQL_NULL_HSTMT;
     std::optional<std::int64_t> version_;
     QHash<QString, Kept> prepared_;
     QHash<QString, FieldList> declared_;

@@ -35,6 +35,7 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -49,6 +50,7 @@ class QTimer;
 namespace tav {
 
 class RowStore;
+class bound_control;
 class form_input;
 class a_kgrid;
 class omenushortcut;
@@ -329,7 +331,7 @@ private:
     // The child form's comparison of its key field(s) with parent_id, its
     // markers added to `parameters`.
     QString childCondition(QList<std::pair<QString, Value>> &parameters) const;
-    void makeEditBuffer();
+    void makeEditBuffer(const QList<bound_control *> &controls);
     int listCount(const QString &from, const QList<std::pair<QString, Value>> &parameters);
     bool readShownRow();
     QPoint savedPosition() const;
@@ -388,6 +390,15 @@ private:
         QString text;
     };
     mutable ViewStatement view_;
+    // The dictionary's date-only fields (type D), found again only when its
+    // rows change (the edit buffer is made at every step).
+    struct DateFields {
+        std::weak_ptr<const RowStore> dictionary;
+        std::uint64_t version = 0;
+        QSet<QString> names;
+    };
+    const QSet<QString> &dateOnlyFields() const;
+    mutable DateFields dateFields_;
 };
 
 // Forms of the data-entry frame create members that later parts bring (the

@@ -42,9 +42,8 @@ private:
 
 // The dictionary's fields of type D (a date kept in a date-time column), by
 // lower-case name; the first row of a name decides.
-QSet<QString> dateOnlyFields(const ResultSet *dictionary)
+QSet<QString> dateOnlyFieldsOf(const RowStore *store)
 {
-    const RowStore *store = dictionary ? dictionary->store().get() : nullptr;
     const DictionaryColumn nameOf(store, "field_name"), typeOf(store, "field_type");
     QSet<QString> seen, dates;
     for (int r = 0; store && r < store->rowCount(); ++r) {
@@ -128,6 +127,15 @@ QString a_forms::create_view() const
     const QString text = QStringLiteral("select ") + table + QStringLiteral(".*") + columns + QStringLiteral(" from ") + table + joins;
     view_ = {dictionary, dictionary ? dictionary->version() : 0, table, text};
     return text;
+}
+
+const QSet<QString> &a_forms::dateOnlyFields() const
+{
+    const ResultSet *rows = struk();
+    const std::shared_ptr<const RowStore> dictionary = rows ? rows->store() : nullptr;
+    if (!dictionary || dateFields_.dictionary.lock() != dictionary || dateFields_.version != dictionary->version())
+        dateFields_ = {dictionary, dictionary ? dictionary->version() : 0, dateOnlyFieldsOf(dictionary.get())};
+    return dateFields_.names;
 }
 
 QString a_forms::listCondition(const QString &condition) const
@@ -243,16 +251,18 @@ void a_forms::one_row_in(bool from_sql, bool sort_is)
     } else if (!readShownRow()) {
         return;
     }
-    makeEditBuffer();
+    // Found once for the address set and the refresh.
+    const QList<bound_control *> controls = boundControls(this);
+    makeEditBuffer(controls);
     megjegyezve = false;
     Timer1->start();
-    refreshBoundControls(this);
+    refreshBoundControls(controls);
     if (!join_key.isEmpty() && sort_is)
         passKeyToChildren();
     emit rowShown();
 }
 
-void a_forms::makeEditBuffer()
+void a_forms::makeEditBuffer(const QList<bound_control *> &controls)
 {
     std::shared_ptr<ResultSet> back = dataScope().set(QStringLiteral("_back"));
     if (!back && list())
@@ -260,7 +270,7 @@ void a_forms::makeEditBuffer()
     if (!back)
         return;
     FieldList fields = back->fields();
-    const QSet<QString> dates = dateOnlyFields(struk());
+    const QSet<QString> &dates = dateOnlyFields();
     QList<bool> toDate;
     for (Field &field : fields) {
         const bool binary = field.type == Type::General || field.type == Type::Blob;
@@ -289,7 +299,7 @@ void a_forms::makeEditBuffer()
     }
     buffer->goTop();
     dataScope().open(buffer, QStringLiteral("t"), false);
-    openAddressSet(*this, dataScope());
+    openAddressSet(controls, dataScope());
     dataScope().open(buffer->copy(QStringLiteral("_back")), QStringLiteral("_back"), false);
 }
 

@@ -10,9 +10,9 @@ namespace {
 const QString kBuffer = QStringLiteral("t");
 const QString kAddress = QStringLiteral("k");
 
-bool boundToAddress(QWidget &form)
+bool boundToAddress(const QList<bound_control *> &controls)
 {
-    for (const bound_control *control : boundControls(&form))
+    for (const bound_control *control : controls)
         if (control->boundAlias().compare(kAddress, Qt::CaseInsensitive) == 0)
             return true;
     return false;
@@ -22,7 +22,12 @@ bool boundToAddress(QWidget &form)
 
 void openAddressSet(QWidget &form, DataScope &scope)
 {
-    if (!boundToAddress(form))
+    openAddressSet(boundControls(&form), scope);
+}
+
+void openAddressSet(const QList<bound_control *> &controls, DataScope &scope)
+{
+    if (!boundToAddress(controls))
         return;
     // A view left over the buffer before this one would show a row that is gone.
     if (!scope.used(kBuffer) || !scope.openAgain(kBuffer, kAddress, false))

@@ -50,7 +50,12 @@ protected:
         const colour_scheme &c = colours();
         paintControl(this, c.color_write_b, c.color_write_f);
         paintControlDisabled(this, c.color_read_b, c.color_read_f);
-        this->setFont(c.font());
+        // Entry fields hold plain data: their text is laid out without
+        // shaping (no ligatures), a fraction of the shaped layout's cost at
+        // every row shown. Scripts that need shaping are shaped all the same.
+        QFont font = c.font();
+        font.setStyleStrategy(QFont::PreferNoShaping);
+        this->setFont(font);
     }
     virtual bool focusColours() const { return false; }
     virtual void gotFocus() {}

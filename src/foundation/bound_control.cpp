@@ -54,11 +54,12 @@ std::optional<Value> bound_control::sourceValue() const
 
 bool bound_control::refreshFromSource()
 {
-    const std::optional<Field> field = boundFieldDescription();
-    if (!field)
+    const ResultSet *set = boundSet();
+    const int column = set ? set->fieldIndex(field_) : -1;
+    if (column < 0)
         return false;
     refreshing_ = true;
-    showValue(*sourceValue(), *field);
+    showValue(set->value(column), set->fields().at(column));
     refreshing_ = false;
     return true;
 }
@@ -114,7 +115,12 @@ QList<bound_control *> boundControls(QWidget *root)
 
 void refreshBoundControls(QWidget *root)
 {
-    for (bound_control *control : boundControls(root))
+    refreshBoundControls(boundControls(root));
+}
+
+void refreshBoundControls(const QList<bound_control *> &controls)
+{
+    for (bound_control *control : controls)
         control->refreshFromSource();
 }
 

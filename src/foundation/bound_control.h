@@ -87,6 +87,7 @@ private:
 QList<bound_control *> boundControls(QWidget *root);
 // "Refresh the form": every bound control below `root` shows its source.
 void refreshBoundControls(QWidget *root);
+void refreshBoundControls(const QList<bound_control *> &controls);
 
 // How a text entry shows a value of `field` and reads it back: text without
 // its trailing blanks, numbers with the field's decimals, dates 'yyyy.mm.dd'

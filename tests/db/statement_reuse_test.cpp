@@ -136,6 +136,26 @@ TEST(KeptStatements, ASelectInTheCallersTransactionLeavesItOpen)
     EXPECT_EQ(rowOf(other, kById, 3), QStringLiteral("id=3 a=7"));
 }
 
+// The same for a transaction the caller began with a statement of its own,
+// which the connection's mode does not show.
+TEST(KeptStatements, ASelectInATransactionBegunBySqlLeavesItOpen)
+{
+    test::TestDatabase db;
+    db.sqlite(QStringLiteral("create table t (id int, a int)"));
+    Connection c = db.connect();
+    ASSERT_TRUE(execute(c, QStringLiteral("begin"), NoParameters()).ok());
+    ASSERT_TRUE(execute(c, QStringLiteral("insert into t values (1, 5)"), NoParameters()).ok());
+    EXPECT_EQ(rowOf(c, kById, 1), QStringLiteral("id=1 a=5"));
+    EXPECT_EQ(rowOf(c, kById, 1), QStringLiteral("id=1 a=5"));
+    ASSERT_TRUE(execute(c, QStringLiteral("rollback"), NoParameters()).ok());
+    EXPECT_EQ(rowOf(c, kById, 1), QStringLiteral("no row"));
+    // The reads after it hold no lock: another connection writes at once.
+    db.sqlite(QStringLiteral("insert into t values (2, 6)"));
+    EXPECT_EQ(rowOf(c, kById, 2), QStringLiteral("id=2 a=6"));
+    db.sqlite(QStringLiteral("insert into t values (3, 7)"));
+    EXPECT_EQ(rowOf(c, kById, 3), QStringLiteral("id=3 a=7"));
+}
+
 TEST(KeptStatements, ReadEachRunsRowsAndValues)
 {
     test::TestDatabase db;

@@ -23,12 +23,13 @@ TEST(DataScope, OpensUnderCaseInsensitiveAliasesInWorkAreas)
     EXPECT_EQ(scope.set(QStringLiteral("second"))->name(), QStringLiteral("Second"));
     EXPECT_EQ(scope.aliases(), qsl({"first", "Second"}));
 
-    const struct { const char *alias; } invalid[] = {{"1abc"}, {"a b"}, {"a.b"}, {""}};
+    const struct { const char *alias; } invalid[] = {{"1abc"}, {"a b"}, {"a.b"}, {""}, {"a-b"}, {"a\u0250"}, {"\u00bfa"}};
     for (const auto &c : invalid) {
         auto set = namesSet({"x"}, "");
-        EXPECT_EQ(scope.open(set, QString::fromLatin1(c.alias)), 0) << c.alias;
+        EXPECT_EQ(scope.open(set, QString::fromUtf8(c.alias)), 0) << c.alias;
     }
     EXPECT_EQ(scope.open(namesSet({"ő"}), QStringLiteral("összeg")), 3) << "Hungarian letters are fine";
+    EXPECT_EQ(scope.open(namesSet({"u"}), QStringLiteral("_Z9\u024f")), 4) << "underscore, digits after the first";
 
     scope.select(QStringLiteral("first"));
     scope.close(QStringLiteral("FIRST"));

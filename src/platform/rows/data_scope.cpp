@@ -1,6 +1,5 @@
 #include "platform/rows/data_scope.h"
 
-#include <QRegularExpression>
 #include <atomic>
 
 namespace tav {
@@ -9,10 +8,19 @@ namespace {
 
 std::atomic<int> nextScopeNumber{1};
 
+// A letter (Latin, with the accented ones up to U+024F) or '_', then these
+// or digits.
 bool validAlias(const QString &alias)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z_\\x{00C0}-\\x{024F}][A-Za-z0-9_\\x{00C0}-\\x{024F}]*$"));
-    return pattern.match(alias).hasMatch();
+    if (alias.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < alias.size(); ++i) {
+        const char16_t c = alias[i].unicode();
+        const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_' || (c >= 0xC0 && c <= 0x24F);
+        if (!letter && (i == 0 || c < u'0' || c > u'9'))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -97,8 +105,9 @@ std::shared_ptr<ResultSet> DataScope::set(int area) const
 
 int DataScope::area(const QString &alias) const
 {
+    // Case is folded a character at a time: names of other lengths never match.
     for (const auto &[number, set] : areas_)
-        if (Field::sameName(set->name(), alias))
+        if (set->name().size() == alias.size() && Field::sameName(set->name(), alias))
             return number;
     return 0;
 }
