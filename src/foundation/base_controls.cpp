@@ -73,7 +73,11 @@ std::optional<Value> a_textbox::readEntry(const Field &field) const
 
 void a_textbox::showValue(const Value &value, const Field &field)
 {
-    setText(entryText(value, field));
+    // Setting a text lays it out anew: the same text, untouched since it was
+    // shown, is left as it is.
+    const QString shown = entryText(value, field);
+    if (isModified() || text() != shown)
+        setText(shown);
     setCursorPosition(0);
 }
 

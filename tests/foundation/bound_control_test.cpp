@@ -110,6 +110,33 @@ TEST_F(BoundForm, RefreshShowsEachTypeOfTheCurrentRow)
     EXPECT_FALSE(form->aktiv->isChecked());
 }
 
+TEST_F(BoundForm, ARefreshShowsTheRowHoweverTheBoxWasLeft)
+{
+    QLineEdit *box = form->nev;
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+    // Typed and not committed.
+    QTest::keyClick(box, Qt::Key_End);
+    typeText(box, QStringLiteral("x"));
+    refreshBoundControls(form.get());
+    EXPECT_EQ(box->text(), QStringLiteral("Kovács Anna"));
+    // Typed and taken back: the same text, yet nothing of the typing is left to undo.
+    QTest::keyClick(box, Qt::Key_End);
+    typeText(box, QStringLiteral("x"));
+    QTest::keyClick(box, Qt::Key_Backspace);
+    refreshBoundControls(form.get());
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), QStringLiteral("Kovács Anna"));
+    // Selected: the selection goes and the start of the text shows.
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    refreshBoundControls(form.get());
+    EXPECT_FALSE(box->hasSelectedText());
+    EXPECT_EQ(box->cursorPosition(), 0);
+    // A new value of the row.
+    form->buffer->replace(QStringLiteral("nev"), Value::character(QStringLiteral("Szabó Péter")));
+    refreshBoundControls(form.get());
+    EXPECT_EQ(box->text(), QStringLiteral("Szabó Péter"));
+}
+
 TEST_F(BoundForm, LeavingAControlWritesTheTypedValueIntoTheRow)
 {
     retype(form->nev, QStringLiteral("Szabó Péter"));
