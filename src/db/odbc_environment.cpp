@@ -39,10 +39,4 @@ Error errorFrom(SQLSMALLINT handleType, SQLHANDLE handle, const QString &summary
     return Error(summary, diagnostics(handleType, handle), stage, statement);
 }
 
-SQLRETURN setAutocommit(SQLHDBC dbc, bool on)
-{
-    return SQLSetConnectAttrW(dbc, SQL_ATTR_AUTOCOMMIT,
-                              reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER);
-}
-
 }  // namespace tav::db::odbc

@@ -26,9 +26,6 @@ QList<DiagRecord> diagnostics(SQLSMALLINT handleType, SQLHANDLE handle);
 Error errorFrom(SQLSMALLINT handleType, SQLHANDLE handle, const QString &summary, Stage stage,
                 const QString &statement = {});
 
-//! Switches the connection's autocommit on or off.
-SQLRETURN setAutocommit(SQLHDBC dbc, bool on);
-
 //! Wide text for the API; valid while `s` lives and is not changed.
 inline SQLWCHAR *wide(const QString &s)
 {

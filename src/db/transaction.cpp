@@ -5,6 +5,16 @@
 
 namespace tav::db {
 
+namespace {
+
+SQLRETURN setAutocommit(SQLHDBC dbc, bool on)
+{
+    return SQLSetConnectAttrW(dbc, SQL_ATTR_AUTOCOMMIT,
+                              reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER);
+}
+
+}  // namespace
+
 Transaction::Transaction(Connection &connection) : connection_(connection)
 {
     auto dbc = static_cast<SQLHDBC>(connection.nativeHandle());
@@ -12,7 +22,7 @@ Transaction::Transaction(Connection &connection) : connection_(connection)
         status_ = Error(QStringLiteral("Nincs nyitott adatbázis-kapcsolat."), {}, Stage::Prepare);
         return;
     }
-    if (!SQL_SUCCEEDED(odbc::setAutocommit(dbc, false))) {
+    if (!SQL_SUCCEEDED(setAutocommit(dbc, false))) {
         status_ = odbc::errorFrom(SQL_HANDLE_DBC, dbc, QStringLiteral("A tranzakció nem indítható."), Stage::Prepare);
         return;
     }
@@ -50,7 +60,7 @@ Status Transaction::end(bool commit)
                              commit ? QStringLiteral("A tranzakció véglegesítése nem sikerült.")
                                     : QStringLiteral("A tranzakció visszavonása nem sikerült."),
                              Stage::PartlyApplied);
-    odbc::setAutocommit(dbc, true);
+    setAutocommit(dbc, true);
     // A rollback gives the schema its earlier version back, with whatever
     // this connection changed in it undone.
     if (!commit || !st)

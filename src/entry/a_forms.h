@@ -380,21 +380,27 @@ private:
     FormArguments arguments_;
     std::optional<QPoint> restoredPos_;
 
-    // The statement of the table with its look-up columns, made again only
-    // when the dictionary's rows or the table change (the shown row reads it
-    // at every step).
-    struct ViewStatement {
+    // Which rows of the dictionary something was made from: it is made again
+    // only when they change.
+    struct DictionaryStamp {
         std::weak_ptr<const RowStore> dictionary;
         std::uint64_t version = 0;
+        static DictionaryStamp of(const std::shared_ptr<const RowStore> &dictionary);
+        bool matches(const std::shared_ptr<const RowStore> &dictionary) const;
+    };
+    std::shared_ptr<const RowStore> dictionaryRows() const;
+    // The statement of the table with its look-up columns (the shown row
+    // reads it at every step), made again when the table changes too.
+    struct ViewStatement {
+        DictionaryStamp stamp;
         QString table;
         QString text;
     };
     mutable ViewStatement view_;
-    // The dictionary's date-only fields (type D), found again only when its
-    // rows change (the edit buffer is made at every step).
+    // The dictionary's date-only fields (type D; the edit buffer is made at
+    // every step).
     struct DateFields {
-        std::weak_ptr<const RowStore> dictionary;
-        std::uint64_t version = 0;
+        DictionaryStamp stamp;
         QSet<QString> names;
     };
     const QSet<QString> &dateOnlyFields() const;

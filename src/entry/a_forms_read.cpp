@@ -88,10 +88,8 @@ bool isZeroNumber(const Value &v)
 QString a_forms::create_view() const
 {
     const QString table = sql_tabla.trimmed().toUpper();
-    const ResultSet *rows = struk();
-    const std::shared_ptr<const RowStore> dictionary = rows ? rows->store() : nullptr;
-    if (dictionary && view_.dictionary.lock() == dictionary && view_.version == dictionary->version()
-        && view_.table == table)
+    const std::shared_ptr<const RowStore> dictionary = dictionaryRows();
+    if (view_.stamp.matches(dictionary) && view_.table == table)
         return view_.text;
     QString columns;
     QString joins;
@@ -125,16 +123,31 @@ QString a_forms::create_view() const
                  + table + u'.' + fieldOf(r) + u'=' + alias + u'.' + idOf(r);
     }
     const QString text = QStringLiteral("select ") + table + QStringLiteral(".*") + columns + QStringLiteral(" from ") + table + joins;
-    view_ = {dictionary, dictionary ? dictionary->version() : 0, table, text};
+    view_ = {DictionaryStamp::of(dictionary), table, text};
     return text;
+}
+
+a_forms::DictionaryStamp a_forms::DictionaryStamp::of(const std::shared_ptr<const RowStore> &dictionary)
+{
+    return {dictionary, dictionary ? dictionary->version() : 0};
+}
+
+bool a_forms::DictionaryStamp::matches(const std::shared_ptr<const RowStore> &rows) const
+{
+    return rows && dictionary.lock() == rows && version == rows->version();
+}
+
+std::shared_ptr<const RowStore> a_forms::dictionaryRows() const
+{
+    const ResultSet *rows = struk();
+    return rows ? rows->store() : nullptr;
 }
 
 const QSet<QString> &a_forms::dateOnlyFields() const
 {
-    const ResultSet *rows = struk();
-    const std::shared_ptr<const RowStore> dictionary = rows ? rows->store() : nullptr;
-    if (!dictionary || dateFields_.dictionary.lock() != dictionary || dateFields_.version != dictionary->version())
-        dateFields_ = {dictionary, dictionary ? dictionary->version() : 0, dateOnlyFieldsOf(dictionary.get())};
+    const std::shared_ptr<const RowStore> dictionary = dictionaryRows();
+    if (!dateFields_.stamp.matches(dictionary))
+        dateFields_ = {DictionaryStamp::of(dictionary), dateOnlyFieldsOf(dictionary.get())};
     return dateFields_.names;
 }
 

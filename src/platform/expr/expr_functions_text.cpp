@@ -94,7 +94,7 @@ void changeCaseInto(FunctionContext &fc, Args a, Value &result)
         result = Value();
         return;
     }
-    char16_t *out = result.rewriteText(s->size());
+    char16_t *out = result.rewriteText(Type::Character, s->size());
     if (!changeCase<Upper>(reinterpret_cast<const char16_t *>(s->constData()), s->size(), out))
         result = Value::character(Upper ? s->toUpper() : s->toLower());
 }

@@ -283,16 +283,11 @@ void PackedRows::read(int row, int column, Value &out) const
     switch (type) {
     case Type::Character:
     case Type::Memo:
-        if (QString *buffer = std::get_if<QString>(&out.data_); buffer && !(aux & (kInline | kUtf16)) && buffer->isDetached()) {
+        if (!(aux & (kInline | kUtf16))) {
             std::size_t n = 0;
             const char *bytes = bytesAt(payload, &n);
-            if (qsizetype(n) <= buffer->capacity()) {
-                if (buffer->size() != qsizetype(n))
-                    buffer->resize(qsizetype(n));
-                fromCodePage(QByteArrayView(bytes, qsizetype(n)), CodePage::Cp1250, reinterpret_cast<char16_t *>(buffer->data()));
-                out.type_ = type;
-                return;
-            }
+            fromCodePage(QByteArrayView(bytes, qsizetype(n)), CodePage::Cp1250, out.rewriteText(type, qsizetype(n)));
+            return;
         }
         break;
     case Type::Numeric:

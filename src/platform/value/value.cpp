@@ -155,14 +155,14 @@ const QString &Value::text() const
     return s ? *s : empty;
 }
 
-char16_t *Value::rewriteText(qsizetype n)
+char16_t *Value::rewriteText(Type t, qsizetype n)
 {
     QString *s = std::get_if<QString>(&data_);
     if (s && s->isDetached() && s->capacity() >= n)
         s->resize(n);
     else
         s = &data_.emplace<QString>(n, Qt::Uninitialized);
-    type_ = Type::Character;
+    type_ = t;
     return reinterpret_cast<char16_t *>(s->data());
 }
 

@@ -112,10 +112,11 @@ public:
     DateTime toDateTime() const;
     const QByteArray &bytes() const;
 
-    // Makes the value a character value of `n` characters, to be written
-    // through the returned pointer. A text buffer of its own with room is kept,
-    // so that a function called once a row into the same value allocates nothing.
-    char16_t *rewriteText(qsizetype n);
+    // Makes the value a text of type `t` (character or memo) of `n`
+    // characters, to be written through the returned pointer. A text buffer of
+    // its own with room is kept, so that whoever fills the same value once a
+    // row (a field read, a function's result) allocates nothing.
+    char16_t *rewriteText(Type t, qsizetype n);
 
     // Display text as the runtime prints it (numbers plain, dates 'yyyy.mm.dd',
     // logicals .T./.F., null .NULL.).
@@ -124,7 +125,7 @@ public:
     friend bool operator==(const Value &a, const Value &b);  // same type and same content
 
 private:
-    // Reads its texts into a value's own buffer when it can (no allocation a row).
+    // Refills numbers and dates in place (no new Value a row).
     friend class PackedRows;
 
     using Storage = std::variant<std::monostate, bool, QString, Decimal, double, std::int64_t, Date, DateTime, QByteArray>;
